@@ -1,0 +1,65 @@
+#include "tools/Console.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr std::string_view kProgramName = "zembrit-profile";
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+bool IsRecordListing(unsigned type) { return (type & MB_ICONMASK) == MB_ICONINFORMATION; }
+
+}  // namespace
+
+std::string FoldLines(std::string_view text) {
+    std::string folded;
+    bool inBreak = false;
+    for (const char c : text) {
+        if (IsLineBreak(c)) {
+            inBreak = true;
+            continue;
+        }
+        if (inBreak && !folded.empty()) folded += ' ';
+        inBreak = false;
+        folded += c;
+    }
+    return folded;
+}
+
+void ReportError(std::string_view text) {
+    std::cerr << kProgramName << ": " << FoldLines(text) << std::endl;
+}
+
+int ShowMessageBoxOnConsole(const std::string& /*caption*/, const std::string& text,
+                            unsigned type) {
+    if (IsRecordListing(type))
+        std::cout << text << std::flush;
+    else
+        ReportError(text);
+    return IDOK;
+}
+
+HeldMessageBoxes::HeldMessageBoxes()
+    : m_previous(AfxSetMessageBoxHandler(
+          [this](const std::string& caption, const std::string& text, unsigned type) {
+              if (IsRecordListing(type)) return m_previous(caption, text, type);
+              m_held.push_back({caption, text, type});
+              return IDOK;
+          })) {}
+
+HeldMessageBoxes::~HeldMessageBoxes() {
+    const MessageBoxHandler previous = m_previous;
+    AfxSetMessageBoxHandler(m_previous);
+    for (const Box& box : m_held) previous(box.caption, box.text, box.type);
+}
+
+std::string HeldMessageBoxes::Take() {
+    std::string joined;
+    for (const Box& box : m_held) {
+        if (!joined.empty()) joined += ' ';
+        joined += box.text;
+    }
+    m_held.clear();
+    return joined;
+}
