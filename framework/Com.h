@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The component-object runtime the XML document needs: initialised per thread,
+// counted, as callers of the document expect.
+using HRESULT = std::int32_t;
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+inline constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
+
+// S_OK on the first call of a thread, S_FALSE on nested ones.
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+bool CoIsInitialized();
+
+// A failing call of the XML document after it was created.
+class CComError : public std::runtime_error {
+  public:
+    CComError(HRESULT status, const std::string& what);
+    HRESULT Error() const { return m_hr; }
+
+  private:
+    HRESULT m_hr;
+};

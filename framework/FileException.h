@@ -1,0 +1,16 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure while a file was written, flushed, closed or renamed.
+class CFileException : public std::runtime_error {
+  public:
+    enum Cause { generic, accessDenied, diskFull, badPath };
+
+    CFileException(Cause cause, int osError, const std::string& fileName);
+
+    Cause m_cause;
+    int m_lOsError;  // errno
+    std::string m_strFileName;
+};

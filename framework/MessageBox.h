@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Message box styles and results, with the values callers know them by.
+inline constexpr unsigned MB_OK = 0x00000000;
+inline constexpr unsigned MB_OKCANCEL = 0x00000001;
+inline constexpr unsigned MB_YESNO = 0x00000004;
+inline constexpr unsigned MB_TYPEMASK = 0x0000000F;
+inline constexpr unsigned MB_ICONHAND = 0x00000010;
+inline constexpr unsigned MB_ICONERROR = MB_ICONHAND;
+inline constexpr unsigned MB_ICONQUESTION = 0x00000020;
+inline constexpr unsigned MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr unsigned MB_ICONWARNING = MB_ICONEXCLAMATION;
+inline constexpr unsigned MB_ICONINFORMATION = 0x00000040;
+inline constexpr unsigned MB_ICONASTERISK = MB_ICONINFORMATION;
+inline constexpr unsigned MB_ICONMASK = 0x000000F0;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Shows one box and returns the button pressed. The caption is the application
+// name; the type is final (icon already chosen).
+using MessageBoxHandler =
+    std::function<int(const std::string& caption, const std::string& text, unsigned type)>;
+
+// Replaces the handler that shows boxes; an empty handler restores the default,
+// which writes each box to stderr and answers IDOK. Returns the previous one.
+MessageBoxHandler AfxSetMessageBoxHandler(MessageBoxHandler handler);
+
+// Shows `text` with the application name as caption. A plain MB_OK box that
+// names no icon gets the exclamation icon.
+int AfxMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0);
+
+// The caption of every box: the name set here once the application exists,
+// otherwise the executable's file name without its extension.
+void AfxSetAppName(const std::string& name);
+std::string AfxGetAppName();
+
+// The name of the icon a style shows ("warning", "information", ...), or "" for none.
+std::string AfxIconName(unsigned type);

@@ -1,0 +1,17 @@
+#include "framework/Module.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+std::string AfxGetModuleFileName() {
+    // The link's size is not known in advance: grow until the path fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
+        buffer.resize(buffer.size() * 2);
+    }
+}

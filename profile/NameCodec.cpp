@@ -1,0 +1,120 @@
+#include "profile/NameCodec.h"
+
+#include <cstdio>
+
+#include "profile/XmlText.h"
+
+namespace {
+
+constexpr std::string_view kEmptyName = "_x0000_";
+
+bool IsNameStartChar(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool AllUpperHex(std::string_view text) {
+    for (const char c : text)
+        if (!IsUpperHex(c)) return false;
+    return true;
+}
+
+// Number of hex digits (4 or 8) of an escape-shaped run "_xH..H_" at `pos`, or 0.
+std::size_t EscapeDigitsAt(std::string_view text, std::size_t pos) {
+    if (text.substr(pos, 2) != "_x") return 0;
+    for (const std::size_t digits : {4u, 8u})
+        if (pos + 3 + digits <= text.size() && AllUpperHex(text.substr(pos + 2, digits)) &&
+            text[pos + 2 + digits] == '_')
+            return digits;
+    return 0;
+}
+
+char32_t CodePointAt(std::string_view name, std::size_t pos) {
+    char32_t c = 0;
+    DecodeUtf8(name, pos, c);
+    return c;
+}
+
+bool MustEscape(char32_t c, bool first) {
+    return c == ':' || !(first ? IsNameStartChar(c) : IsNameChar(c));
+}
+
+// Whether the encoded text will have an underscore at the place of `pos`.
+bool EncodesToUnderscore(std::string_view name, std::size_t pos) {
+    return pos < name.size() && (name[pos] == '_' || MustEscape(CodePointAt(name, pos), pos == 0));
+}
+
+// An underscore stays literal unless, with what the encoder writes after it,
+// it would read back as the start of an escape.
+bool UnderscoreNeedsEscape(std::string_view name, std::size_t pos) {
+    if (name.substr(pos, 2) != "_x") return false;
+    for (const std::size_t digits : {4u, 8u})
+        if (pos + 2 + digits <= name.size() && AllUpperHex(name.substr(pos + 2, digits)) &&
+            EncodesToUnderscore(name, pos + 2 + digits))
+            return true;
+    return false;
+}
+
+void AppendEscape(std::string& out, char32_t c) {
+    char escape[16];
+    std::snprintf(escape, sizeof escape, c > 0xFFFF ? "_x%08X_" : "_x%04X_",
+                  static_cast<unsigned>(c));
+    out += escape;
+}
+
+}  // namespace
+
+std::string EncodeElementName(std::string_view name) {
+    if (name.empty()) return std::string(kEmptyName);
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t start = pos;
+        char32_t c = 0;
+        if (!DecodeUtf8(name, pos, c)) {
+            out += name[pos++];  // callers validate first; keep the byte rather than lose it
+            continue;
+        }
+        const bool escape =
+            c == '_' ? UnderscoreNeedsEscape(name, start) : MustEscape(c, start == 0);
+        if (escape)
+            AppendEscape(out, c);
+        else
+            out.append(name.substr(start, pos - start));
+    }
+    return out;
+}
+
+std::string DecodeElementName(std::string_view elementName) {
+    if (elementName == kEmptyName) return {};
+    std::string out;
+    out.reserve(elementName.size());
+    for (std::size_t pos = 0; pos < elementName.size();) {
+        const std::size_t digits = EscapeDigitsAt(elementName, pos);
+        if (digits != 0) {
+            const auto value = static_cast<char32_t>(
+                std::stoul(std::string(elementName.substr(pos + 2, digits)), nullptr, 16));
+            const bool scalar =
+                value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+            if (scalar) {
+                AppendUtf8(out, value);
+                pos += digits + 3;
+                continue;
+            }
+        }
+        out += elementName[pos++];
+    }
+    return out;
+}

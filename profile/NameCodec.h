@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Section and key names become element names. A name that is not a valid XML
+// element name is written with each offending character as _xHHHH_ (its code
+// point in upper-case hex, 8 digits beyond U+FFFF); an underscore that would
+// read as the start of such an escape is escaped itself; a colon is always
+// escaped; the empty name is written as _x0000_. Valid names without a colon
+// are written unchanged. `name` must be valid UTF-8.
+std::string EncodeElementName(std::string_view name);
+// Reverses EncodeElementName; text that is not an escape stays as written.
+std::string DecodeElementName(std::string_view elementName);

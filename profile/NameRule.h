@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+// Section and key names are the same name when they are equal over their whole
+// text with ASCII letters folded; every other byte must be identical.
+bool SameName(std::string_view a, std::string_view b);
+std::string FoldName(std::string_view name);
+std::size_t HashFoldedName(std::string_view name, std::size_t seed = 0);
+
+struct FoldedNameHash {
+    std::size_t operator()(std::string_view name) const { return HashFoldedName(name); }
+};
+struct SameNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+
+// Keyed by views of names that outlive the container.
+template <typename Value>
+using FoldedNameMap = std::unordered_map<std::string_view, Value, FoldedNameHash, SameNameEqual>;
+using FoldedNameSet = std::unordered_set<std::string_view, FoldedNameHash, SameNameEqual>;

@@ -1,0 +1,48 @@
+#include "profile/PathFunctions.h"
+
+#include "framework/Module.h"
+
+namespace {
+
+struct PathParts {
+    std::string directory;  // up to and including the last '/'
+    std::string title;
+    std::string extension;  // from the last '.' of the file name, dot included
+};
+
+PathParts SplitPath(const std::string& path) {
+    PathParts parts;
+    const auto slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    parts.directory = path.substr(0, nameStart);
+    const auto dot = path.rfind('.');
+    const std::size_t extensionStart =
+        (dot == std::string::npos || dot < nameStart) ? path.size() : dot;
+    parts.title = path.substr(nameStart, extensionStart - nameStart);
+    parts.extension = path.substr(extensionStart);
+    return parts;
+}
+
+}  // namespace
+
+std::string GetModulePath() { return AfxGetModuleFileName(); }
+
+std::string GetPathFileName(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    return parts.title + parts.extension;
+}
+
+std::string GetPathTitle(const std::string& path) { return SplitPath(path).title; }
+
+std::string GetPathDirectory(const std::string& path) { return SplitPath(path).directory; }
+
+std::string GetPathExtension(const std::string& path) { return SplitPath(path).extension; }
+
+std::string ReplacePathExtension(const std::string& path, const std::string& extension) {
+    const PathParts parts = SplitPath(path);
+    return parts.directory + parts.title + extension;
+}
+
+void AddTrailingBackslash(std::string& directory) {
+    if (directory.empty() || directory.back() != '/') directory += '/';
+}

@@ -1,0 +1,144 @@
+#include "profile/Profile.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "profile/NameRule.h"
+
+CProfile::CProfile() = default;
+
+CProfile::~CProfile() {
+    // A file that could not be read is never replaced by what little the store holds.
+    if (m_bAutoSave && !m_bLoadFailed) {
+        try {
+            Save();
+        } catch (const CFileException&) {
+            // Destruction cannot report; the old file is still intact.
+        }
+    }
+    RemoveAll();
+}
+
+void CProfile::RemoveAll() {
+    m_items.clear();
+    m_items.shrink_to_fit();
+    m_index.Clear();
+    m_nRemoved = 0;
+}
+
+void CProfile::AddItem(std::string section, std::string key, std::string value) {
+    auto item = std::make_unique<CProfileItem>();
+    item->SetSection(std::move(section));
+    item->SetKey(std::move(key));
+    item->SetValue(std::move(value));
+    AppendItem(std::move(item));
+}
+
+void CProfile::AppendItem(std::unique_ptr<CProfileItem> item) {
+    m_items.push_back(std::move(item));
+    m_index.Add(m_items.size() - 1);
+}
+
+bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
+    const std::size_t position = m_index.FindFirst(section, key);
+    if (position != ProfileIndex::npos)
+        m_items[position]->SetValue(std::move(value));
+    else if (m_bAddMissing)
+        AddItem(section, key, std::move(value));
+    return true;
+}
+
+bool CProfile::WriteInt(const std::string& section, const std::string& key, int value) {
+    return WriteString(section, key, std::to_string(value));
+}
+
+void CProfile::DeleteSection(const std::string& section) {
+    RemovePositions(m_index.RemoveSection(section));
+}
+
+bool CProfile::DeleteKey(const std::string& section, const std::string& key) {
+    const std::vector<std::size_t> positions = m_index.RemovePair(section, key);
+    RemovePositions(positions);
+    return !positions.empty();
+}
+
+void CProfile::RemovePositions(const std::vector<std::size_t>& positions) {
+    for (const std::size_t position : positions) m_items[position].reset();
+    m_nRemoved += positions.size();
+    // Close the gaps once they outnumber the records, so memory stays bounded.
+    if (m_nRemoved > m_items.size() / 2) Compact();
+}
+
+void CProfile::Compact() const {
+    if (m_nRemoved == 0) return;
+    std::vector<std::size_t> newPosition(m_items.size(), ProfileIndex::npos);
+    std::size_t kept = 0;
+    for (std::size_t old = 0; old < m_items.size(); ++old) {
+        if (!m_items[old]) continue;
+        newPosition[old] = kept;
+        m_items[kept++] = std::move(m_items[old]);
+    }
+    m_items.resize(kept);
+    m_index.Renumber(newPosition);
+    m_nRemoved = 0;
+}
+
+std::string CProfile::GetString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+    const std::size_t position = m_index.FindFirst(section, key);
+    return position == ProfileIndex::npos ? defaultValue : m_items[position]->GetValue();
+}
+
+int CProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
+    const std::size_t position = m_index.FindFirst(section, key);
+    if (position == ProfileIndex::npos) return defaultValue;
+    std::string_view text = m_items[position]->GetValue();
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return defaultValue;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (text.front() == '+') text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (error == std::errc() && end == text.data() + text.size() && !text.empty())
+               ? value
+               : defaultValue;
+}
+
+std::vector<std::string> CProfile::GetSectionNames() const {
+    std::vector<std::string> names;
+    for (const SectionGroup& group : GroupBySection()) names.push_back(*group.name);
+    return names;
+}
+
+std::vector<std::string> CProfile::GetKeyNames(const std::string& section) const {
+    std::vector<std::string> names;
+    FoldedNameSet seen;
+    for (const std::size_t position : m_index.SectionPositions(section)) {
+        const std::string& key = m_items[position]->GetKey();
+        if (seen.insert(key).second) names.push_back(key);
+    }
+    return names;
+}
+
+std::vector<CProfile::SectionGroup> CProfile::GroupBySection() const {
+    std::vector<SectionGroup> groups;
+    FoldedNameMap<std::size_t> groupOf;
+    ForEachItem([&](const CProfileItem& item) {
+        const std::string& section = item.GetSection();
+        if (section.empty()) return;
+        const auto [found, added] = groupOf.try_emplace(section, groups.size());
+        if (added) groups.push_back({&section, {}});
+        groups[found->second].items.push_back(&item);
+    });
+    return groups;
+}
+
+std::size_t CProfile::GetCount() const { return m_items.size() - m_nRemoved; }
+
+const CProfileItem& CProfile::GetItem(std::size_t index) const {
+    if (index >= GetCount())
+        throw std::out_of_range("profile record " + std::to_string(index) + " of " +
+                                std::to_string(GetCount()));
+    Compact();
+    return *m_items[index];
+}

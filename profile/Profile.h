@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Com.h"
+#include "framework/FileException.h"
+#include "framework/MessageBox.h"
+#include "profile/PathFunctions.h"
+#include "profile/ProfileIndex.h"
+#include "profile/ProfileItem.h"
+
+class XmlNode;
+
+// An application's settings: an ordered list of (section, key, value) records
+// kept in an XML file. Names compare with ASCII letters folded; lookups act on
+// the first matching record in store order.
+class CProfile {
+  public:
+    CProfile();
+    virtual ~CProfile();
+    CProfile(const CProfile&) = delete;
+    CProfile& operator=(const CProfile&) = delete;
+
+    // Editing, in memory only.
+    void RemoveAll();
+    void AddItem(std::string section, std::string key, std::string value);
+    bool WriteString(const std::string& section, const std::string& key, std::string value);
+    bool WriteInt(const std::string& section, const std::string& key, int value);
+    void DeleteSection(const std::string& section);
+    bool DeleteKey(const std::string& section, const std::string& key);
+
+    // Reading.
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue = {}) const;
+    int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
+    std::vector<std::string> GetSectionNames() const;
+    std::vector<std::string> GetKeyNames(const std::string& section) const;
+    std::size_t GetCount() const;
+    const CProfileItem& GetItem(std::size_t index) const;  // std::out_of_range past the end
+
+    // The file.
+    bool Load(const std::string& name);
+    bool Save();
+    bool SaveAs(const std::string& name);
+    std::string ResolvePath(const std::string& name);
+    const std::string& GetFile() const { return m_strFile; }
+    // Why the last Load or Save failed, naming the file and, where there is
+    // one, the record or the place in the file.
+    const std::string& GetErrorText() const { return m_strError; }
+
+    // Diagnosis: the records in a message box.
+    void DumpAll() const;
+    void DumpSection(const std::string& section) const;
+
+    bool m_bAutoSave = true;
+
+  private:
+    struct SectionGroup {
+        const std::string* name;  // spelled as its first record has it
+        std::vector<const CProfileItem*> items;
+    };
+    // The named sections in order of first occurrence, each with its records.
+    std::vector<SectionGroup> GroupBySection() const;
+
+    void AppendItem(std::unique_ptr<CProfileItem> item);
+    void LoadSection(const std::string& section, const XmlNode& node);
+    void RemovePositions(const std::vector<std::size_t>& positions);
+    void Compact() const;
+    std::string BuildDocument() const;
+    // Finds a record that XML cannot carry, and says which and why.
+    bool FindUnwritable(std::string& why) const;
+    // Visits the records in store order.
+    template <typename Visit>
+    void ForEachItem(Visit visit) const {
+        for (const auto& item : m_items)
+            if (item) visit(*item);
+    }
+
+    // Removed records leave empty slots until the next access by position
+    // closes them up, so deleting stays linear in the records deleted.
+    mutable std::vector<std::unique_ptr<CProfileItem>> m_items;
+    mutable ProfileIndex m_index{m_items};
+    mutable std::size_t m_nRemoved = 0;
+    std::string m_strFile;
+    std::string m_strError;
+    bool m_bInResolve = false;
+    bool m_bAddMissing = true;
+    bool m_bLoadFailed = false;  // the file at m_strFile could not be read
+};

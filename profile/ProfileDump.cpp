@@ -1,0 +1,37 @@
+#include <cstdio>
+
+#include "profile/Profile.h"
+
+namespace {
+
+void AppendLine(std::string& text, const std::string& key, const std::string& value) {
+    text += key;
+    text += " = '";
+    text += value;
+    text += "'\t\n";
+}
+
+}  // namespace
+
+void CProfile::DumpAll() const {
+    std::string text;
+    std::size_t position = 0;
+    ForEachItem([&](const CProfileItem& item) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%03zu\t", position++);
+        text += number;
+        text += item.GetSection();
+        text += " / ";
+        AppendLine(text, item.GetKey(), item.GetValue());
+    });
+    AfxMessageBox(text, MB_ICONINFORMATION);
+}
+
+void CProfile::DumpSection(const std::string& section) const {
+    std::string text = "Contents of section: " + section + "\n" + std::string(49, '-') + "\t\n";
+    for (const std::size_t position : m_index.SectionPositions(section)) {
+        const CProfileItem& item = *m_items[position];
+        AppendLine(text, item.GetKey(), item.GetValue());
+    }
+    AfxMessageBox(text, MB_ICONINFORMATION);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// One record of a profile: a (section, key, value) triple, stored exactly as
+// given (case kept, nothing trimmed).
+class CProfileItem {
+  public:
+    CProfileItem() = default;
+    virtual ~CProfileItem() = default;
+
+    void SetSection(std::string section) { m_strSection = std::move(section); }
+    void SetKey(std::string key) { m_strKey = std::move(key); }
+    void SetValue(std::string value) { m_strValue = std::move(value); }
+
+    const std::string& GetSection() const { return m_strSection; }
+    const std::string& GetKey() const { return m_strKey; }
+    const std::string& GetValue() const { return m_strValue; }
+
+  private:
+    std::string m_strValue;
+    std::string m_strKey;
+    std::string m_strSection;
+};

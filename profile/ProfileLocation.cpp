@@ -1,0 +1,74 @@
+#include <limits.h>
+#include <unistd.h>
+
+#include "profile/Profile.h"
+
+namespace {
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A name the system cannot take is refused, never cut into another path.
+bool IsUsablePath(const std::string& path, std::string& why) {
+    if (path.find('\0') != std::string::npos) {
+        why = "the file name holds a NUL character";
+        return false;
+    }
+    if (path.size() >= PATH_MAX) {
+        why = "the path is longer than the system allows";
+        return false;
+    }
+    std::size_t partStart = 0;
+    while (partStart <= path.size()) {
+        auto partEnd = path.find('/', partStart);
+        if (partEnd == std::string::npos) partEnd = path.size();
+        if (partEnd - partStart > NAME_MAX) {
+            why = "a part of the path is longer than the system allows";
+            return false;
+        }
+        partStart = partEnd + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CProfile::ResolvePath(const std::string& name) {
+    const std::string modulePath = GetModulePath();
+    if (modulePath.empty() || !IsUsablePath(name, m_strError)) {
+        if (modulePath.empty()) m_strError = "the executable's own path cannot be read";
+        return {};
+    }
+    const std::string defaultPath = ReplacePathExtension(modulePath, ".xml");
+    std::string defaultDirectory = GetPathDirectory(defaultPath);
+    AddTrailingBackslash(defaultDirectory);
+    const std::string defaultFileName = GetPathFileName(defaultPath);
+
+    std::string directory = GetPathDirectory(name);
+    if (directory.empty() || !Exists(directory)) directory = defaultDirectory;
+    AddTrailingBackslash(directory);
+
+    std::string fileName = GetPathFileName(name);
+    if (fileName.empty())
+        fileName = defaultFileName;
+    else if (GetPathTitle(name).empty())
+        fileName = GetPathTitle(defaultFileName) + GetPathExtension(fileName);
+
+    const std::string result = directory + fileName;
+    if (!IsUsablePath(result, m_strError)) return {};
+    if (!Exists(result)) {
+        m_bInResolve = true;
+        try {
+            SaveAs(result);
+        } catch (...) {
+            m_bInResolve = false;
+            throw;
+        }
+        m_bInResolve = false;
+    }
+    return result;
+}
+
+bool CProfile::SaveAs(const std::string& name) {
+    m_strFile = m_bInResolve ? name : ResolvePath(name);
+    return Save();
+}

@@ -1,0 +1,91 @@
+#include "profile/AtomicFile.h"
+#include "profile/NameCodec.h"
+#include "profile/Profile.h"
+#include "profile/XmlText.h"
+
+namespace {
+
+constexpr std::string_view kCommentKey = "#comment";
+constexpr std::string_view kCdataKey = "#cdata-section";
+
+bool FitsComment(std::string_view text) {
+    return text.find("--") == std::string_view::npos && !text.ends_with('-') &&
+           text.find('\r') == std::string_view::npos;
+}
+
+bool FitsCdata(std::string_view text) {
+    return text.find("]]>") == std::string_view::npos && text.find('\r') == std::string_view::npos;
+}
+
+void AppendRecord(std::string& out, const CProfileItem& item) {
+    const std::string& key = item.GetKey();
+    const std::string& value = item.GetValue();
+    if (key == kCommentKey && FitsComment(value)) {
+        out += "\t\t<!--";
+        AppendWithCrLf(out, value);
+        out += "-->\r\n";
+    } else if (key == kCdataKey && FitsCdata(value)) {
+        out += "\t\t<![CDATA[";
+        AppendWithCrLf(out, value);
+        out += "]]>\r\n";
+    } else {
+        const std::string element = EncodeElementName(key);
+        out += "\t\t<";
+        out += element;
+        out += '>';
+        AppendEscapedValue(out, value);
+        out += "</";
+        out += element;
+        out += ">\r\n";
+    }
+}
+
+}  // namespace
+
+std::string CProfile::BuildDocument() const {
+    std::string text = "<xml>\r\n";
+    for (const SectionGroup& group : GroupBySection()) {
+        const std::string element = EncodeElementName(*group.name);
+        text += "\t<";
+        text += element;
+        text += ">\r\n";
+        for (const CProfileItem* item : group.items) AppendRecord(text, *item);
+        text += "\t</";
+        text += element;
+        text += ">\r\n";
+    }
+    text += "</xml>\r\n";
+    return text;
+}
+
+bool CProfile::FindUnwritable(std::string& why) const {
+    std::string reason;
+    for (const auto& item : m_items) {
+        if (!item || item->GetSection().empty()) continue;
+        const char* field = !IsXmlText(item->GetSection(), reason) ? "section name"
+                            : !IsXmlText(item->GetKey(), reason)   ? "key"
+                            : !IsXmlText(item->GetValue(), reason) ? "value"
+                                                                   : nullptr;
+        if (field) {
+            why = "record [" + item->GetSection() + "] " + item->GetKey() + ": the " + field +
+                  " cannot be written as XML (" + reason + ")";
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CProfile::Save() {
+    std::string why;
+    if (FindUnwritable(why)) {
+        m_strError = m_strFile + ": not saved: " + why;
+        return false;
+    }
+    if (!ReplaceFileContent(m_strFile, BuildDocument(), why)) {
+        m_strError = why;
+        return false;
+    }
+    m_strError.clear();
+    m_bLoadFailed = false;
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Reads one UTF-8 character at `pos`, moving `pos` past it. False, with `pos`
+// unchanged, for a malformed, overlong or surrogate sequence.
+bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Whether XML 1.0 can carry `text`: valid UTF-8 of characters XML allows.
+// Otherwise `why` says what stands where.
+bool IsXmlText(std::string_view text, std::string& why);
+
+// Appends a value as element content: markup characters as entity references,
+// CR as a character reference (so it survives end-of-line handling), LF as CR LF.
+void AppendEscapedValue(std::string& out, std::string_view value);
+// Appends text as is, LF written as CR LF.
+void AppendWithCrLf(std::string& out, std::string_view text);

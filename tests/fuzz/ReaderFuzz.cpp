@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes to the reader as a profile file. Whatever loads must
+// save and read back to the same records, in the writer's order.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "profile/NameRule.h"
+#include "profile/Profile.h"
+
+namespace {
+
+using Record = std::tuple<std::string, std::string, std::string>;
+
+std::vector<Record> RecordsOf(const CProfile& profile) {
+    std::vector<Record> records;
+    for (std::size_t i = 0; i < profile.GetCount(); ++i) {
+        const CProfileItem& item = profile.GetItem(i);
+        records.emplace_back(item.GetSection(), item.GetKey(), item.GetValue());
+    }
+    return records;
+}
+
+std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::vector<Record>> bySection;
+    for (const auto& [section, key, value] : records) {
+        if (section.empty()) continue;
+        auto& group = bySection[FoldName(section)];
+        if (group.empty()) order.push_back(FoldName(section));
+        group.emplace_back(group.empty() ? section : std::get<0>(group.front()), key, value);
+    }
+    std::vector<Record> result;
+    for (const auto& name : order)
+        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
+    return result;
+}
+
+std::string ScratchFile() {
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    return (base / ("zembrit-fuzz-" + std::to_string(getpid()) + ".xml")).string();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    CoInitialize(nullptr);
+    AfxSetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return IDOK; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string scratch = ScratchFile();
+    const int fd = memfd_create("profile", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    const bool loaded = profile.Load("/proc/self/fd/" + std::to_string(fd));
+    close(fd);
+    if (!loaded) return 0;
+
+    const std::vector<Record> records = RecordsOf(profile);
+    if (!profile.SaveAs(scratch)) return 0;  // holds what XML cannot carry: refused
+    CProfile reread;
+    reread.m_bAutoSave = false;
+    if (!reread.Load(scratch) || RecordsOf(reread) != InWriterOrder(records)) std::abort();
+    std::filesystem::remove(scratch);
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+using test::Record;
+using test::RecordsOf;
+using test::TempDir;
+
+namespace {
+
+struct ReaderTest : ::testing::Test {
+    test::ComScope com;
+    test::BoxRecorder boxes;
+    TempDir dir;
+
+    std::vector<Record> Load(const std::string& xml) {
+        test::WriteBytes(dir / "p.xml", xml);
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        EXPECT_TRUE(profile.Load(dir / "p.xml")) << profile.GetErrorText();
+        return RecordsOf(profile);
+    }
+};
+
+TEST_F(ReaderTest, MapsTheDocumentToRecords) {
+    const std::vector<std::pair<std::string, std::vector<Record>>> cases = {
+        {"<xml>\r\n</xml>\r\n", {}},
+        {"<settings><Colors><fore>red</fore></Colors></settings>", {{"Colors", "fore", "red"}}},
+        {"<xml><S/><T>  \n\t </T></xml>", {}},
+        {"<xml><S><k></k></S><S><k/></S></xml>", {{"S", "k", ""}, {"S", "k", ""}}},
+        {"<xml><S>hello<k>v</k></S></xml>", {{"S", "#text", "hello"}, {"S", "k", "v"}}},
+        {"<xml><!--outside--><S><!-- c --></S><?pi x?>text</xml><!--after-->",
+         {{"S", "#comment", " c "}}},
+        {"<xml><S><k><a>1</a><b>2</b></k></S></xml>", {{"S", "k", "12"}}},
+        {"<xml><S x='1'><k y='2'>v</k></S></xml>", {{"S", "k", "v"}}},
+        {"<xml><S><k>1</k><k>2</k></S><S><k>3</k></S></xml>",
+         {{"S", "k", "1"}, {"S", "k", "2"}, {"S", "k", "3"}}},
+        {"<xml><general><Key>v</Key></general></xml>", {{"general", "Key", "v"}}},
+        {"<xml><S><![CDATA[<raw>]]><?target content?></S></xml>",
+         {{"S", "#cdata-section", "<raw>"}, {"S", "target", "content"}}},
+        {"<xml><S><k>   </k><j>\r\n</j></S></xml>", {{"S", "k", "   "}, {"S", "j", "\n"}}},
+        {"<xml><S><k>a &amp; &lt;b&gt; &#13;&#x41;</k></S></xml>", {{"S", "k", "a & <b> \rA"}}},
+        {"<?xml version='1.0'?><!DOCTYPE xml><xml><S><p:k>v</p:k></S></xml>", {{"S", "p:k", "v"}}},
+        {"<xml><Recent_x0020_File_x0020_List><_x0031_st>v</_x0031_st></"
+         "Recent_x0020_File_x0020_List></xml>",
+         {{"Recent File List", "1st", "v"}}},
+        {"\xEF\xBB\xBF<xml><S><k>\xC3\xA9</k></S></xml>", {{"S", "k", "\xC3\xA9"}}},
+    };
+    for (const auto& [xml, records] : cases) EXPECT_EQ(Load(xml), records) << xml;
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ReaderTest, ReadsUtf16WithAByteOrderMark) {
+    const std::string ascii = "<xml><S><k>v</k></S></xml>";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : ascii) utf16 += {c, '\0'};
+    EXPECT_EQ(Load(utf16), (std::vector<Record>{{"S", "k", "v"}}));
+}
+
+TEST_F(ReaderTest, LoadingAgainReplacesTheRecords) {
+    test::WriteBytes(dir / "a.xml", "<xml><A><k>1</k></A></xml>");
+    test::WriteBytes(dir / "b.xml", "<xml><B><k>2</k></B></xml>");
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.Load(dir / "a.xml"));
+    ASSERT_TRUE(profile.Load(dir / "b.xml"));
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"B", "k", "2"}}));
+    EXPECT_EQ(profile.GetFile(), dir / "b.xml");
+}
+
+TEST_F(ReaderTest, AMissingFileIsCreatedFromTheCurrentRecordsAndReadBack) {
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    profile.AddItem("S", "k", "v");
+    ASSERT_TRUE(profile.Load(dir / "new.xml"));
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"S", "k", "v"}}));
+    EXPECT_EQ(test::ReadBytes(dir / "new.xml"),
+              "<xml>\r\n\t<S>\r\n\t\t<k>v</k>\r\n\t</S>\r\n</xml>\r\n");
+}
+
+TEST_F(ReaderTest, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut off", "<xml><S><k>v</k></S"},
+        {"empty", ""},
+        {"not xml", "just text"},
+        {"mismatched", "<xml><S></T></xml>"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        boxes.boxes.clear();
+        test::WriteBytes(dir / "bad.xml", bytes);
+        {
+            CProfile profile;  // auto-save stays on: it must still not replace the file
+            profile.AddItem("Kept", "k", "v");
+            EXPECT_FALSE(profile.Load(dir / "bad.xml")) << what;
+            EXPECT_EQ(profile.GetCount(), 0u);
+            EXPECT_EQ(profile.GetFile(), dir / "bad.xml");
+            EXPECT_NE(profile.GetErrorText().find(dir / "bad.xml"), std::string::npos);
+        }
+        EXPECT_EQ(test::ReadBytes(dir / "bad.xml"), bytes) << what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << what;
+        EXPECT_EQ(boxes.boxes[0].text, "Unable to load file:  " + (dir / "bad.xml") +
+                                           "\n\nPlease verify that the file exists.");
+        EXPECT_EQ(boxes.boxes[0].type, MB_ICONEXCLAMATION);
+    }
+}
+
+TEST_F(ReaderTest, AMalformedFileNamesTheLineAndColumn) {
+    test::WriteBytes(dir / "bad.xml", "<xml>\r\n\t<S>\r\n\t\t<k>v</j>\r\n</xml>\r\n");
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    EXPECT_FALSE(profile.Load(dir / "bad.xml"));
+    EXPECT_NE(profile.GetErrorText().find("line 3, column"), std::string::npos)
+        << profile.GetErrorText();
+}
+
+TEST_F(ReaderTest, AnExplicitSaveAfterAFailedLoadWritesAsAsked) {
+    test::WriteBytes(dir / "bad.xml", "<xml");
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    EXPECT_FALSE(profile.Load(dir / "bad.xml"));
+    profile.AddItem("S", "k", "v");
+    EXPECT_TRUE(profile.Save());
+    EXPECT_EQ(Load(test::ReadBytes(dir / "bad.xml")), (std::vector<Record>{{"S", "k", "v"}}));
+}
+
+TEST(Reader, WithoutTheComponentRuntimeTheDocumentCannotBeCreated) {
+    test::BoxRecorder boxes;
+    TempDir dir;
+    test::WriteBytes(dir / "p.xml", "<xml><S><k>v</k></S></xml>");
+    {
+        CProfile profile;
+        EXPECT_FALSE(profile.Load(dir / "p.xml"));
+        EXPECT_EQ(profile.GetCount(), 0u);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Failed to load DOM. Missing MSXML.DLL?");
+    EXPECT_EQ(boxes.boxes[0].type, MB_ICONEXCLAMATION);
+    EXPECT_EQ(test::ReadBytes(dir / "p.xml"), "<xml><S><k>v</k></S></xml>");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "TestSupport.h"
+
+using test::Record;
+
+namespace {
+
+// The order the writer gives: sections by first occurrence, each with its
+// records in store order; records without a section are not written.
+std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
+    auto fold = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return s;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<Record>> bySection;
+    for (const auto& record : records) {
+        const std::string& section = std::get<0>(record);
+        if (section.empty()) continue;
+        auto& group = bySection[fold(section)];
+        if (group.empty()) order.push_back(fold(section));
+        // The file holds one element per section, named as its first record has it.
+        group.emplace_back(group.empty() ? section : std::get<0>(group.front()),
+                           std::get<1>(record), std::get<2>(record));
+    }
+    std::vector<Record> result;
+    for (const auto& name : order)
+        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
+    return result;
+}
+
+std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Z",
+                                                    " ",
+                                                    "  ",
+                                                    "\t",
+                                                    "\n",
+                                                    "\r",
+                                                    "\r\n",
+                                                    "&",
+                                                    "<",
+                                                    ">",
+                                                    "&amp;",
+                                                    "]]>",
+                                                    "--",
+                                                    "-",
+                                                    "\"",
+                                                    "'",
+                                                    "%s",
+                                                    "_x0041_",
+                                                    "_",
+                                                    ":",
+                                                    "#",
+                                                    "1",
+                                                    ".",
+                                                    "\xC3\xA9",
+                                                    "\xE2\x82\xAC",
+                                                    "\xF0\x9F\x98\x80",
+                                                    "<!--",
+                                                    "?>",
+                                                    "/",
+                                                    "="};
+    std::string text;
+    for (std::size_t n = random() % (maxPieces + 1); n > 0; --n)
+        text += pieces[random() % pieces.size()];
+    return text;
+}
+
+std::string RandomKey(std::mt19937& random) {
+    switch (random() % 8) {
+        case 0:
+            return "#comment";
+        case 1:
+            return "#cdata-section";
+        case 2:
+            return "#text";
+        default:
+            return RandomText(random, 4);
+    }
+}
+
+TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
+    test::ComScope com;
+    test::BoxRecorder boxes;
+    test::TempDir dir;
+    std::mt19937 random(4242);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Record> records;
+        for (std::size_t n = random() % 12; n > 0; --n)
+            records.emplace_back(random() % 5 == 0 ? "Same" : RandomText(random, 3),
+                                 RandomKey(random), RandomText(random, 6));
+        {
+            CProfile profile;
+            profile.m_bAutoSave = false;
+            test::Fill(profile, records);
+            ASSERT_TRUE(profile.SaveAs(dir / "p.xml")) << profile.GetErrorText();
+        }
+        CProfile loaded;
+        loaded.m_bAutoSave = false;
+        ASSERT_TRUE(loaded.Load(dir / "p.xml")) << loaded.GetErrorText();
+        ASSERT_EQ(test::RecordsOf(loaded), InWriterOrder(records))
+            << test::ReadBytes(dir / "p.xml");
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "TestSupport.h"
+
+using test::Record;
+using test::RecordsOf;
+
+namespace {
+
+// Stores that never touch the disk.
+struct MemoryProfile : CProfile {
+    MemoryProfile() { m_bAutoSave = false; }
+};
+
+TEST(Store, NewStoreIsEmpty) {
+    CProfile profile;
+    EXPECT_EQ(profile.GetCount(), 0u);
+    EXPECT_EQ(profile.GetFile(), "");
+    EXPECT_TRUE(profile.m_bAutoSave);
+    EXPECT_THROW(profile.GetItem(0), std::out_of_range);
+}
+
+TEST(Store, WriteStringUpdatesFirstMatchIgnoringAsciiCaseAndKeepsItsNames) {
+    MemoryProfile profile;
+    test::Fill(
+        profile,
+        {{"General", "Seagull", "a"}, {"Other", "Seagull", "b"}, {"general", "SEAGULL", "c"}});
+    EXPECT_TRUE(profile.WriteString("GENERAL", "seagull", "new"));
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"General", "Seagull", "new"},
+                                                       {"Other", "Seagull", "b"},
+                                                       {"general", "SEAGULL", "c"}}));
+}
+
+TEST(Store, WriteStringAppendsMissingPairAtTheVeryEnd) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"A", "k", "1"}, {"B", "k", "2"}});
+    EXPECT_TRUE(profile.WriteString("A", "other", "3"));
+    EXPECT_TRUE(profile.WriteString("C", "k", "4"));
+    EXPECT_EQ(RecordsOf(profile),
+              (std::vector<Record>{
+                  {"A", "k", "1"}, {"B", "k", "2"}, {"A", "other", "3"}, {"C", "k", "4"}}));
+}
+
+TEST(Store, NamesDifferingBeyondAsciiCaseAreDifferent) {
+    MemoryProfile profile;
+    profile.AddItem("\xC3\xA9t\xC3\xA9", "key", "lower");      // été
+    profile.WriteString("\xC3\x89T\xC3\x89", "key", "upper");  // ÉTÉ: another name
+    profile.WriteString("S", "k ", "trailing blank");
+    profile.WriteString("S", "k", "plain");
+    EXPECT_EQ(profile.GetCount(), 4u);
+    EXPECT_EQ(profile.GetString("S", "k "), "trailing blank");
+}
+
+TEST(Store, DeleteSectionRemovesEveryRecordOfItWhereverItStands) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"General", "a", "1"},
+                         {"Window", "x", "2"},
+                         {"GENERAL", "b", "3"},
+                         {"Window", "y", "4"},
+                         {"general", "c", "5"}});
+    profile.DeleteSection("General");
+    EXPECT_EQ(RecordsOf(profile),
+              (std::vector<Record>{{"Window", "x", "2"}, {"Window", "y", "4"}}));
+    profile.DeleteSection("Absent");
+    EXPECT_EQ(profile.GetCount(), 2u);
+    profile.WriteString("general", "Seagull", "tastes like chicken");
+    EXPECT_EQ(profile.GetItem(2).GetSection(), "general");
+}
+
+TEST(Store, DeleteKeyRemovesEveryRecordOfThePairOnly) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"S", "k", "1"}, {"S", "other", "2"}, {"s", "K", "3"}, {"T", "k", "4"}});
+    EXPECT_TRUE(profile.DeleteKey("S", "k"));
+    EXPECT_FALSE(profile.DeleteKey("S", "k"));
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"S", "other", "2"}, {"T", "k", "4"}}));
+}
+
+TEST(Store, GetIntAcceptsOnlyADecimalIntegerInRange) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"42", 42},
+        {"  -7\t", -7},
+        {"+5", 5},
+        {"", -1},
+        {"   ", -1},
+        {"12abc", -1},
+        {"0x10", -1},
+        {"1 2", -1},
+        {"2147483647", 2147483647},
+        {"2147483648", -1},
+        {"-2147483648", -2147483647 - 1},
+        {"+-1", -1},
+        {"3.0", -1},
+    };
+    for (const auto& [text, expected] : cases) {
+        MemoryProfile profile;
+        profile.WriteString("S", "n", text);
+        EXPECT_EQ(profile.GetInt("S", "n", -1), expected) << '"' << text << '"';
+    }
+    MemoryProfile profile;
+    EXPECT_EQ(profile.GetInt("S", "missing", 9), 9);
+    profile.WriteInt("S", "n", -12);
+    EXPECT_EQ(profile.GetString("S", "n"), "-12");
+}
+
+TEST(Store, SectionAndKeyNamesAreDistinctInFirstOccurrenceSpelling) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"General", "a", ""},
+                         {"", "lost", ""},
+                         {"Window", "x", ""},
+                         {"GENERAL", "A", ""},
+                         {"general", "b", ""}});
+    EXPECT_EQ(profile.GetSectionNames(), (std::vector<std::string>{"General", "Window"}));
+    EXPECT_EQ(profile.GetKeyNames("gEnErAl"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(profile.GetKeyNames("none").empty());
+}
+
+// The reference the store must agree with: the plain linear scans over an
+// ordered list that define the store's behaviour.
+class ReferenceStore {
+  public:
+    static bool Same(const std::string& a, const std::string& b) {
+        auto lower = [](std::string s) {
+            for (char& c : s)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            return s;
+        };
+        return lower(a) == lower(b);
+    }
+    void Write(const std::string& s, const std::string& k, const std::string& v) {
+        for (auto& [rs, rk, rv] : records)
+            if (Same(rs, s) && Same(rk, k)) {
+                rv = v;
+                return;
+            }
+        records.emplace_back(s, k, v);
+    }
+    void DeleteSection(const std::string& s) {
+        std::erase_if(records, [&](const Record& r) { return Same(std::get<0>(r), s); });
+    }
+    bool DeleteKey(const std::string& s, const std::string& k) {
+        return std::erase_if(records, [&](const Record& r) {
+                   return Same(std::get<0>(r), s) && Same(std::get<1>(r), k);
+               }) > 0;
+    }
+    std::vector<Record> records;
+};
+
+TEST(Store, RandomEditsAgreeWithTheLinearReference) {
+    std::mt19937 random(20261222);
+    const std::vector<std::string> sections = {"General", "GENERAL", "Window", "window", "X", ""};
+    const std::vector<std::string> keys = {"a", "A", "b", "Key", "KEY"};
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 20; ++round) {
+        MemoryProfile profile;
+        ReferenceStore reference;
+        for (int step = 0; step < 400; ++step) {
+            const std::string s = pick(sections), k = pick(keys), v = std::to_string(step);
+            switch (random() % 6) {
+                case 0:
+                    profile.DeleteSection(s);
+                    reference.DeleteSection(s);
+                    break;
+                case 1:
+                    EXPECT_EQ(profile.DeleteKey(s, k), reference.DeleteKey(s, k));
+                    break;
+                case 2:
+                    profile.AddItem(s, k, v);
+                    reference.records.emplace_back(s, k, v);
+                    break;
+                default:
+                    profile.WriteString(s, k, v);
+                    reference.Write(s, k, v);
+            }
+            if (step % 37 == 0) {
+                ASSERT_EQ(RecordsOf(profile), reference.records) << step;
+            }
+            for (const auto& [rs, rk, rv] : reference.records) {
+                std::string expected;
+                for (const auto& [fs, fk, fv] : reference.records) {
+                    if (ReferenceStore::Same(fs, rs) && ReferenceStore::Same(fk, rk)) {
+                        expected = fv;
+                        break;
+                    }
+                }
+                ASSERT_EQ(profile.GetString(rs, rk, "?"), expected);
+            }
+        }
+        EXPECT_EQ(RecordsOf(profile), reference.records);
+    }
+}
+
+TEST(Store, RemoveAllEmptiesTheStore) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"S", "k", "v"}, {"T", "k", "v"}});
+    profile.DeleteSection("S");
+    profile.RemoveAll();
+    EXPECT_EQ(profile.GetCount(), 0u);
+    EXPECT_EQ(profile.GetString("T", "k", "none"), "none");
+    profile.WriteString("T", "k", "again");
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"T", "k", "again"}}));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "TestSupport.h"
+
+using test::ReadBytes;
+using test::TempDir;
+
+namespace {
+
+// Saves `records` to a fresh file and returns its bytes.
+std::string SavedBytes(const std::vector<test::Record>& records) {
+    TempDir dir;
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    test::Fill(profile, records);
+    EXPECT_TRUE(profile.SaveAs(dir / "p.xml"));
+    return ReadBytes(dir / "p.xml");
+}
+
+std::vector<std::string> FilesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Writer, EmptyStoreIsTheFifteenByteDocument) {
+    EXPECT_EQ(SavedBytes({}), "<xml>\r\n</xml>\r\n");
+}
+
+TEST(Writer, GroupsSectionsByFirstOccurrenceAndSpelling) {
+    EXPECT_EQ(SavedBytes({{"General", "Seagull", "tastes like chicken"},
+                          {"Window", "Left", "10"},
+                          {"general", "Colour", "red"}}),
+              "<xml>\r\n"
+              "\t<General>\r\n"
+              "\t\t<Seagull>tastes like chicken</Seagull>\r\n"
+              "\t\t<Colour>red</Colour>\r\n"
+              "\t</General>\r\n"
+              "\t<Window>\r\n"
+              "\t\t<Left>10</Left>\r\n"
+              "\t</Window>\r\n"
+              "</xml>\r\n");
+}
+
+TEST(Writer, DuplicateKeysEmptyValuesAndTheEmptySection) {
+    EXPECT_EQ(SavedBytes({{"S", "k", "1"}, {"", "dropped", "x"}, {"S", "k", ""}}),
+              "<xml>\r\n\t<S>\r\n\t\t<k>1</k>\r\n\t\t<k></k>\r\n\t</S>\r\n</xml>\r\n");
+}
+
+TEST(Writer, RecordLines) {
+    const std::vector<std::pair<test::Record, std::string>> cases = {
+        {{"S", "k", "a & b < c > d"}, "<k>a &amp; b &lt; c &gt; d</k>"},
+        {{"S", "k", "one\ntwo"}, "<k>one\r\ntwo</k>"},
+        {{"S", "k", "cr\rcrlf\r\n"}, "<k>cr&#13;crlf&#13;\r\n</k>"},
+        {{"S", "k", "'quotes\" %s\t"}, "<k>'quotes\" %s\t</k>"},
+        {{"S", "Recent File List", "x"},
+         "<Recent_x0020_File_x0020_List>x</Recent_x0020_File_x0020_List>"},
+        {{"S", "#comment", " note "}, "<!-- note -->"},
+        {{"S", "#comment", "a--b"}, "<_x0023_comment>a--b</_x0023_comment>"},
+        {{"S", "#cdata-section", "<raw>"}, "<![CDATA[<raw>]]>"},
+        {{"S", "#cdata-section", "x]]>y"}, "<_x0023_cdata-section>x]]&gt;y</_x0023_cdata-section>"},
+        {{"S", "#text", "t"}, "<_x0023_text>t</_x0023_text>"},
+    };
+    for (const auto& [record, line] : cases) {
+        EXPECT_EQ(SavedBytes({record}),
+                  "<xml>\r\n\t<S>\r\n\t\t" + line + "\r\n\t</S>\r\n</xml>\r\n")
+            << std::get<1>(record);
+    }
+}
+
+TEST(Writer, SavingTwiceGivesTheSameBytes) {
+    TempDir dir;
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    test::Fill(profile, {{"B", "k", "1"}, {"A", "k", "2"}, {"b", "j", "3"}});
+    ASSERT_TRUE(profile.SaveAs(dir / "p.xml"));
+    const std::string first = ReadBytes(dir / "p.xml");
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(ReadBytes(dir / "p.xml"), first);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+TEST(Writer, SaveWithoutAFileNameOrDirectoryFails) {
+    TempDir dir;
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    EXPECT_FALSE(profile.Save());
+    EXPECT_FALSE(profile.GetErrorText().empty());
+
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_TRUE(profile.SaveAs(dir / "sub/p.xml"));
+    std::filesystem::remove_all(dir / "sub");
+    EXPECT_FALSE(profile.Save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub"));
+    profile.m_bAutoSave = true;  // the destructor's save fails quietly too
+}
+
+TEST(Writer, RefusesWhatXmlCannotCarryAndKeepsTheOldFile) {
+    const std::vector<test::Record> cases = {
+        {"S", "k", "bell\x07"}, {"S", "k", "bad \xFF utf-8"},        {"S", "k\x01", "v"},
+        {"S\x1F", "k", "v"},    {"S", "k", std::string("nul\0", 4)}, {"S", "k", "\xED\xA0\x80"},
+    };
+    for (const auto& record : cases) {
+        TempDir dir;
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        profile.AddItem("Old", "k", "v");
+        ASSERT_TRUE(profile.SaveAs(dir / "p.xml"));
+        const std::string before = ReadBytes(dir / "p.xml");
+        test::Fill(profile, {record});
+        EXPECT_FALSE(profile.Save());
+        EXPECT_NE(profile.GetErrorText().find("cannot be written as XML"), std::string::npos)
+            << profile.GetErrorText();
+        EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+    }
+}
+
+TEST(Writer, KeepsPermissionBitsAndReplacesTheFileALinkNames) {
+    TempDir dir;
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.SaveAs(dir / "real.xml"));
+    ASSERT_EQ(chmod((dir / "real.xml").c_str(), 0640), 0);
+    std::filesystem::create_symlink("real.xml", dir / "link.xml");
+    profile.AddItem("S", "k", "v");
+    ASSERT_TRUE(profile.SaveAs(dir / "link.xml"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.xml"));
+    EXPECT_NE(ReadBytes(dir / "real.xml").find("<k>v</k>"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "real.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(Writer, AWriteBeyondTheFileSizeLimitThrowsAndLeavesTheOldFile) {
+    TempDir dir;
+    {
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        profile.AddItem("Old", "k", "v");
+        ASSERT_TRUE(profile.SaveAs(dir / "p.xml"));
+    }
+    const std::string before = ReadBytes(dir / "p.xml");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        profile.AddItem("S", "k", std::string(1000, 'x'));
+        try {
+            profile.SaveAs(dir / "p.xml");
+        } catch (const CFileException& error) {
+            _exit(error.m_lOsError == EFBIG && error.m_cause == CFileException::diskFull ? 0 : 2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the failed write was reported as success";
+    EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+TEST(Writer, DestructorSavesOnlyWhenAutoSaveIsSet) {
+    TempDir dir;
+    {
+        CProfile profile;
+        ASSERT_TRUE(profile.SaveAs(dir / "p.xml"));
+        profile.AddItem("S", "k", "kept");
+    }
+    EXPECT_NE(ReadBytes(dir / "p.xml").find("kept"), std::string::npos);
+    {
+        CProfile profile;
+        ASSERT_TRUE(profile.SaveAs(dir / "p.xml"));
+        profile.m_bAutoSave = false;
+        profile.AddItem("S", "k", "discarded");
+    }
+    EXPECT_EQ(ReadBytes(dir / "p.xml"), "<xml>\r\n</xml>\r\n");
+}
+
+}  // namespace
