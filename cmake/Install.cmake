@@ -1,0 +1,104 @@
+# Installation and packages: the profile library with its headers, a CMake
+# package (find_package(Zembrit) gives Zembrit::profile) and a pkg-config file
+# for other projects; the programs with the desktop entry and icons; CPack
+# turns the same rules into Debian packages.
+option(ZEMBRIT_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
+if(NOT ZEMBRIT_INSTALL)
+    return()
+endif()
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# Matches the INSTALL_INTERFACE include directory of the library targets.
+set(zembrit_include_dir include/zembrit)
+set(zembrit_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Zembrit)
+set(zembrit_pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# --- Library (component Development) ---------------------------------------
+set_target_properties(zembrit_framework PROPERTIES EXPORT_NAME framework)
+install(TARGETS zembrit_profile zembrit_framework
+    EXPORT ZembritTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+
+# What profile/Profile.h includes, directly or through the others.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/profile/Profile.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
+    ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
+    DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)
+install(FILES
+    ${PROJECT_SOURCE_DIR}/framework/Com.h
+    ${PROJECT_SOURCE_DIR}/framework/FileException.h
+    ${PROJECT_SOURCE_DIR}/framework/MessageBox.h
+    DESTINATION ${zembrit_include_dir}/framework COMPONENT Development)
+
+install(EXPORT ZembritTargets
+    NAMESPACE Zembrit::
+    DESTINATION ${zembrit_cmake_dir} COMPONENT Development)
+configure_package_config_file(
+    ${CMAKE_CURRENT_LIST_DIR}/ZembritConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/ZembritConfig.cmake
+    INSTALL_DESTINATION ${zembrit_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZembritConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${PROJECT_BINARY_DIR}/ZembritConfig.cmake
+    ${PROJECT_BINARY_DIR}/ZembritConfigVersion.cmake
+    DESTINATION ${zembrit_cmake_dir} COMPONENT Development)
+
+# The .pc file finds its prefix from where it lies, so the tree can be moved.
+file(RELATIVE_PATH zembrit_pc_to_prefix
+    /prefix/${zembrit_pkgconfig_dir} /prefix)
+string(REGEX REPLACE "/$" "" zembrit_pc_to_prefix "${zembrit_pc_to_prefix}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zembrit-profile.pc.in
+    ${PROJECT_BINARY_DIR}/zembrit-profile.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zembrit-profile.pc
+    DESTINATION ${zembrit_pkgconfig_dir} COMPONENT Development)
+
+# --- Programs (component Runtime) ------------------------------------------
+if(TARGET zembrit-profile)
+    install(TARGETS zembrit-profile RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
+if(TARGET zembrit)
+    install(TARGETS zembrit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/res/zembrit.desktop)
+        install(FILES ${PROJECT_SOURCE_DIR}/res/zembrit.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+    endif()
+    foreach(size 16 32 48 64 128 256)
+        set(icon ${PROJECT_SOURCE_DIR}/res/icons/zembrit-${size}.png)
+        if(EXISTS ${icon})
+            install(FILES ${icon} RENAME zembrit.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                COMPONENT Runtime)
+        endif()
+    endforeach()
+endif()
+
+# --- Debian packages: zembrit (programs) and libzembrit-dev (library) -------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zembrit)
+set(CPACK_PACKAGE_VENDOR Zembrit)
+set(CPACK_PACKAGE_CONTACT "Zembrit developers <zembrit@localhost>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Application settings kept in an XML file beside the executable")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME zembrit)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzembrit-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+# The static libraries leave linking pugixml to the consumer, found through pkg-config.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libpugixml-dev, pkg-config")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "Zembrit: the zembrit-profile command-line tool and the desktop application")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "Zembrit profile store: static library, headers, CMake package and pkg-config file")
+include(CPack)
