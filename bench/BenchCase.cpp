@@ -1,0 +1,15 @@
+#include "bench/BenchCase.h"
+
+#include <stdexcept>
+
+namespace {
+volatile std::size_t g_consumed = 0;
+}
+
+void Consume(std::size_t bytes) { g_consumed = g_consumed + bytes; }
+
+void Require(bool succeeded, const std::string& what) {
+    if (!succeeded) {
+        throw std::runtime_error(what + " failed");
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bench/BenchData.h"
+#include "bench/ChildRun.h"
+
+enum class Workload { Load, Save, Build, Edit };
+
+// Our store, what it is measured against (pugixml, the raw write), or a
+// library users might pick instead.
+enum class Role { Store, Yardstick, Peer };
+
+// One subject doing one workload. The preparation may keep references to the
+// BenchData, which outlives every run.
+struct BenchCase {
+    Workload workload;
+    Role role;
+    std::string subject;
+    PrepareWork prepare;
+};
+using BenchCases = std::vector<BenchCase>;
+
+// The yardsticks, which the table's ratios are taken against.
+inline const std::string kPugixml = "pugixml";
+inline const std::string kRawWrite = "write+fdatasync+rename";
+
+BenchCases StoreCases(const BenchData& data);
+BenchCases YardstickCases(const BenchData& data);
+BenchCases GKeyFileCases(const BenchData& data);
+BenchCases SimpleIniCases(const BenchData& data);
+BenchCases QSettingsCases(const BenchData& data);
+BenchCases PropertyTreeCases(const BenchData& data);
+
+// Keeps the compiler from dropping reads whose results are otherwise unused.
+void Consume(std::size_t bytes);
+// Turns a failed call of a subject into a failed run.
+void Require(bool succeeded, const std::string& what);

@@ -1,0 +1,73 @@
+#include <memory>
+
+#include "bench/BenchCase.h"
+#include "framework/Com.h"
+#include "profile/Profile.h"
+
+namespace {
+
+std::shared_ptr<CProfile> NewProfile() {
+    CoInitialize(nullptr);
+    auto profile = std::make_shared<CProfile>();
+    profile->m_bAutoSave = false;
+    return profile;
+}
+
+TimedWork PrepareLoad(const BenchData& data) {
+    auto profile = NewProfile();
+    return [profile, &data] {
+        Require(profile->Load(data.XmlPath().string()), "CProfile::Load");
+        for (std::size_t i = 0; i < profile->GetCount(); ++i) {
+            const CProfileItem& item = profile->GetItem(i);
+            Consume(item.GetSection().size() + item.GetKey().size() + item.GetValue().size());
+        }
+    };
+}
+
+TimedWork PrepareSave(const BenchData& data) {
+    auto profile = NewProfile();
+    Require(profile->Load(data.SaveTarget(data.XmlPath(), "store").string()), "CProfile::Load");
+    return [profile] { Require(profile->Save(), "CProfile::Save"); };
+}
+
+TimedWork PrepareBuild(const BenchData& data) {
+    auto profile = NewProfile();
+    auto records = std::make_shared<std::vector<RecordText>>(data.AllRecords());
+    return [profile, records] {
+        for (const RecordText& record : *records) {
+            profile->WriteString(record.section, record.key, record.value);
+        }
+        for (const RecordText& record : *records) {
+            Consume(profile->GetString(record.section, record.key).size());
+        }
+    };
+}
+
+TimedWork PrepareEdit(const BenchData& data) {
+    auto profile = NewProfile();
+    Require(profile->Load(data.XmlPath().string()), "CProfile::Load");
+    auto plan = std::make_shared<EditPlan>(data.MakeEditPlan(true));
+    return [profile, plan] {
+        for (const RecordText& write : plan->writes) {
+            profile->WriteString(write.section, write.key, write.value);
+        }
+        for (const std::string& section : plan->deletedSections) {
+            profile->DeleteSection(section);
+        }
+        for (const RecordText& record : plan->deletedKeys) {
+            profile->DeleteKey(record.section, record.key);
+        }
+    };
+}
+
+}  // namespace
+
+BenchCases StoreCases(const BenchData& data) {
+    const std::string subject = "CProfile";
+    return {
+        {Workload::Load, Role::Store, subject, [&data] { return PrepareLoad(data); }},
+        {Workload::Save, Role::Store, subject, [&data] { return PrepareSave(data); }},
+        {Workload::Build, Role::Store, subject, [&data] { return PrepareBuild(data); }},
+        {Workload::Edit, Role::Store, subject, [&data] { return PrepareEdit(data); }},
+    };
+}

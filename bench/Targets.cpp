@@ -1,0 +1,83 @@
+#include <cstdio>
+
+#include "bench/Targets.h"
+
+namespace {
+
+constexpr std::size_t kLinearFrom = 10'000;
+constexpr std::size_t kLargest = 1'000'000;
+
+void Report(std::ostream& out, const std::string& what, double value, double limit) {
+    char line[160];
+    std::snprintf(line, sizeof line, "- %s: %.2f (at most %.2f) — %s\n", what.c_str(), value, limit,
+                  value <= limit ? "met" : "MISSED");
+    out << line;
+}
+
+// `a` over `b`, when both ran.
+bool TimeRatio(const Measurement* a, const Measurement* b, double& ratio) {
+    if (a == nullptr || b == nullptr || !a->milliseconds || !b->milliseconds) {
+        return false;
+    }
+    ratio = *a->milliseconds / *b->milliseconds;
+    return true;
+}
+
+std::string At(Workload workload, std::size_t records, const char* against) {
+    return std::string(WorkloadName(workload)) + " at " + std::to_string(records) + " / " + against;
+}
+
+void CheckLoad(const ResultTable& table, std::size_t records, std::ostream& out) {
+    const Measurement* store = table.Store(Workload::Load, records);
+    const Measurement* pugixml = table.Find(Workload::Load, records, kPugixml);
+    double ratio = 0;
+    if (records >= 100'000 && TimeRatio(store, pugixml, ratio)) {
+        Report(out, At(Workload::Load, records, "pugixml time"), ratio, 1.3);
+        Report(out, At(Workload::Load, records, "pugixml peak memory"),
+               store->peakMegabytes / pugixml->peakMegabytes, 1.5);
+    }
+}
+
+void CheckSave(const ResultTable& table, std::size_t records, std::ostream& out) {
+    double ratio = 0;
+    if (TimeRatio(table.Store(Workload::Save, records),
+                  table.Find(Workload::Save, records, kRawWrite), ratio)) {
+        Report(out, At(Workload::Save, records, "raw write"), ratio, 1.5);
+    }
+}
+
+void CheckPeers(const ResultTable& table, Workload workload, std::size_t records,
+                std::ostream& out) {
+    const Measurement* store = table.Store(workload, records);
+    const Measurement* peer = table.BestPeer(workload, records);
+    double ratio = 0;
+    if (records >= kLinearFrom && TimeRatio(store, peer, ratio)) {
+        const double limit = workload == Workload::Build && records == kLargest ? 0.75 : 1.0;
+        Report(out, At(workload, records, peer->subject.c_str()), ratio, limit);
+    }
+}
+
+void CheckLinear(const ResultTable& table, Workload workload, std::ostream& out) {
+    const Measurement* small = table.Store(workload, kLinearFrom);
+    const Measurement* large = table.Store(workload, kLargest);
+    if (small != nullptr && large != nullptr && small->milliseconds && large->milliseconds) {
+        Report(out, std::string(WorkloadName(workload)) + " cost per operation, 1M / 10k",
+               large->NanosecondsPerOperation() / small->NanosecondsPerOperation(), 1.5);
+    }
+}
+
+}  // namespace
+
+void PrintTargets(const ResultTable& table, std::ostream& out) {
+    out << "\nTargets:\n";
+    for (const std::size_t records : table.Sizes()) {
+        CheckLoad(table, records, out);
+        CheckSave(table, records, out);
+        for (const Workload workload :
+             {Workload::Load, Workload::Save, Workload::Build, Workload::Edit}) {
+            CheckPeers(table, workload, records, out);
+        }
+    }
+    CheckLinear(table, Workload::Build, out);
+    CheckLinear(table, Workload::Edit, out);
+}

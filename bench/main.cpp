@@ -1,0 +1,155 @@
+// Times our profile store against pugixml, a raw atomic write and the
+// settings libraries users might pick instead, and prints one table.
+//
+//   zembrit_bench [--sizes 1000,10000,100000,1000000] [--runs 5]
+//                 [--only CProfile,pugixml] [--dir DIRECTORY]
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchCase.h"
+#include "bench/ResultTable.h"
+#include "bench/Targets.h"
+
+namespace {
+
+struct Options {
+    std::vector<std::size_t> sizes{1'000, 10'000, 100'000, 1'000'000};
+    int runs = 5;
+    std::vector<std::string> only;  // subjects to run; all when empty
+    std::filesystem::path directory;
+};
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> items;
+    std::istringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        items.push_back(item);
+    }
+    return items;
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--sizes") {
+            options.sizes.clear();
+            for (const std::string& size : SplitList(value)) {
+                options.sizes.push_back(std::stoul(size));
+            }
+        } else if (name == "--runs") {
+            options.runs = std::max(1, std::stoi(value));
+        } else if (name == "--only") {
+            options.only = SplitList(value);
+        } else if (name == "--dir") {
+            options.directory = value;
+        } else {
+            throw std::invalid_argument("unknown option " + name);
+        }
+    }
+    return options;
+}
+
+std::filesystem::path MakeScratchDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zembrit-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a directory for the benchmark files");
+    }
+    return pattern;
+}
+
+BenchCases AllCases(const BenchData& data) {
+    BenchCases all;
+    for (BenchCases some : {StoreCases(data), YardstickCases(data), GKeyFileCases(data),
+                            SimpleIniCases(data), QSettingsCases(data), PropertyTreeCases(data)}) {
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+bool Selected(const Options& options, const BenchCase& benchCase) {
+    return options.only.empty() || std::find(options.only.begin(), options.only.end(),
+                                             benchCase.subject) != options.only.end();
+}
+
+std::size_t Operations(Workload workload, const BenchData& data) {
+    switch (workload) {
+        case Workload::Build:
+            return 2 * data.Records();
+        case Workload::Edit:
+            return data.EditOperations();
+        default:
+            return data.Records();
+    }
+}
+
+Measurement Measure(const BenchCase& benchCase, const BenchData& data, int runs) {
+    Measurement measurement{.workload = benchCase.workload,
+                            .role = benchCase.role,
+                            .subject = benchCase.subject,
+                            .records = data.Records(),
+                            .fileBytes = data.XmlText().size(),
+                            .operations = Operations(benchCase.workload, data),
+                            .milliseconds = std::nullopt,
+                            .peakMegabytes = 0};
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto sample = RunInChild(benchCase.prepare);
+        if (!sample) {
+            return measurement;
+        }
+        times.push_back(sample->milliseconds);
+        measurement.peakMegabytes = std::max(measurement.peakMegabytes, sample->peakMegabytes);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    measurement.milliseconds = times[times.size() / 2];
+    return measurement;
+}
+
+void MeasureSize(const Options& options, std::size_t records, ResultTable& table) {
+    const BenchData data(records, options.directory / std::to_string(records));
+    for (const BenchCase& benchCase : AllCases(data)) {
+        if (Selected(options, benchCase)) {
+            std::cerr << WorkloadName(benchCase.workload) << " " << records << " "
+                      << benchCase.subject << "\n";
+            table.Add(Measure(benchCase, data, options.runs));
+        }
+    }
+    std::filesystem::remove_all(data.Directory());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        Options options = ParseOptions(argc, argv);
+        const bool scratch = options.directory.empty();
+        if (scratch) {
+            options.directory = MakeScratchDirectory();
+        }
+        ResultTable table;
+        for (const std::size_t records : options.sizes) {
+            MeasureSize(options, records, table);
+        }
+        if (scratch) {
+            std::filesystem::remove_all(options.directory);
+        }
+        std::cout << "Median of " << options.runs
+                  << " runs, each in a fresh process; peak MB is the most resident memory "
+                     "above that at the start of the timed part.\n\n";
+        table.Print(std::cout);
+        PrintTargets(table, std::cout);
+    } catch (const std::exception& error) {
+        std::cerr << "zembrit_bench: " << error.what() << "\n";
+        return 1;
+    }
+}
