@@ -11,7 +11,7 @@ std::string AfxGetModuleFileName() {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) return {};
         if (static_cast<std::size_t>(length) < buffer.size())
-            return std::string(buffer.data(), static_cast<std::size_t>(length));
+            return {buffer.data(), static_cast<std::size_t>(length)};
         buffer.resize(buffer.size() * 2);
     }
 }

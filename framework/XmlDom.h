@@ -29,7 +29,6 @@ class XmlNode {
     std::vector<XmlNode> ElementChildren() const;
 
   private:
-    bool IsPresented() const;
     void AppendText(std::string& out) const;
 
     pugi::xml_node_struct* m_node;

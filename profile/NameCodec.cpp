@@ -1,6 +1,8 @@
 #include "profile/NameCodec.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "profile/XmlText.h"
 
@@ -25,11 +27,7 @@ bool IsNameChar(char32_t c) {
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
-bool AllUpperHex(std::string_view text) {
-    for (const char c : text)
-        if (!IsUpperHex(c)) return false;
-    return true;
-}
+bool AllUpperHex(std::string_view text) { return std::ranges::all_of(text, IsUpperHex); }
 
 // Number of hex digits (4 or 8) of an escape-shaped run "_xH..H_" at `pos`, or 0.
 std::size_t EscapeDigitsAt(std::string_view text, std::size_t pos) {
@@ -60,11 +58,10 @@ bool EncodesToUnderscore(std::string_view name, std::size_t pos) {
 // it would read back as the start of an escape.
 bool UnderscoreNeedsEscape(std::string_view name, std::size_t pos) {
     if (name.substr(pos, 2) != "_x") return false;
-    for (const std::size_t digits : {4u, 8u})
-        if (pos + 2 + digits <= name.size() && AllUpperHex(name.substr(pos + 2, digits)) &&
-            EncodesToUnderscore(name, pos + 2 + digits))
-            return true;
-    return false;
+    return std::ranges::any_of(std::initializer_list<std::size_t>{4, 8}, [&](std::size_t digits) {
+        return pos + 2 + digits <= name.size() && AllUpperHex(name.substr(pos + 2, digits)) &&
+               EncodesToUnderscore(name, pos + 2 + digits);
+    });
 }
 
 void AppendEscape(std::string& out, char32_t c) {

@@ -1,5 +1,5 @@
-#include <limits.h>
 #include <unistd.h>
+#include <climits>
 
 #include "profile/Profile.h"
 
@@ -53,7 +53,7 @@ std::string CProfile::ResolvePath(const std::string& name) {
     else if (GetPathTitle(name).empty())
         fileName = GetPathTitle(defaultFileName) + GetPathExtension(fileName);
 
-    const std::string result = directory + fileName;
+    std::string result = directory + fileName;
     if (!IsUsablePath(result, m_strError)) return {};
     if (!Exists(result)) {
         m_bInResolve = true;
