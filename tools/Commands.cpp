@@ -70,6 +70,7 @@ ExitCode SetCommand(const std::string& file, const std::string& section, const s
 ExitCode DeleteCommand(const std::string& file, const std::string& section,
                        const std::optional<std::string>& key) {
     const std::string path = AbsoluteProfilePath(file);
+    RequireExisting(path);  // before the lock, which would leave a lock file behind
     const ProfileLock lock(LockPathFor(path));
     ToolProfile profile(path, ToolProfile::IfMissing::refuse);
     CProfile& store = profile.Store();

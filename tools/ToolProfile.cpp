@@ -18,12 +18,16 @@ std::string Reason(const CProfile& profile, HeldMessageBoxes& boxes, const std::
 
 }  // namespace
 
+void RequireExisting(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        throw ToolError(path + ": " + (error ? error.message() : "no such file"));
+}
+
 ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(path) {
     m_profile.m_bAutoSave = false;
-    std::error_code error;
     // Loading a missing file creates it, which only a command that writes may do.
-    if (ifMissing == IfMissing::refuse && !std::filesystem::exists(path, error))
-        throw ToolError(path + ": " + (error ? error.message() : "no such file"));
+    if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
     HeldMessageBoxes boxes;
     if (!m_profile.Load(path)) throw ToolError(Reason(m_profile, boxes, path, "cannot be loaded"));

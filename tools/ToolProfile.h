@@ -4,6 +4,9 @@
 
 #include "profile/Profile.h"
 
+// Throws ToolError unless something exists at `path`.
+void RequireExisting(const std::string& path);
+
 // One profile file as a single invocation of the tool reads or changes it:
 // loaded from exactly the absolute path given and written only by Save, never
 // by the store's own automatic save.

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# zembrit-profile's commands on real files: what each prints, what it leaves in
+# the file, and its exit status.
+source "$(dirname "$0")/tool-lib.sh" "$1"
+
+crlf() { printf '%s\r\n' "$@"; }
+rule=$(printf -- '-%.0s' {1..49})
+
+# --- set creates the file where FILE says and updates in place; get matches any case ---
+expect 0 "" set p.xml General Seagull "tastes like chicken"
+expect 0 "" set p.xml Colors fore red
+expect 0 "" set p.xml general SEAGULL "a bird"
+expect 0 "" set p.xml Sizes width ""
+crlf '<xml>' $'\t<General>' $'\t\t<Seagull>a bird</Seagull>' $'\t</General>' \
+    $'\t<Colors>' $'\t\t<fore>red</fore>' $'\t</Colors>' $'\t<Sizes>' $'\t\t<width></width>' \
+    $'\t</Sizes>' '</xml>' | expect_file p.xml
+expect 0 $'a bird\n' get p.xml GENERAL seagull
+expect 0 $'\n' get p.xml sizes WIDTH
+expect 1 "" get p.xml General fore
+expect 1 "" get p.xml Missing Seagull
+mkdir sub
+expect 0 "" set sub/q.xml S k -- -v
+expect 0 $'-v\n' get sub/q.xml S k
+[[ -f sub/q.xml ]] || fail "set sub/q.xml did not create the file below the working directory"
+
+# --- list: store order, one line per record, escapes keep each record on one line ---
+expect 0 $'General\tSeagull\ta bird\nColors\tfore\tred\nSizes\twidth\t\n' list p.xml
+expect 0 $'Colors\tfore\tred\n' list p.xml COLORS
+expect 0 "" list p.xml Missing
+expect 0 "" set e.xml 'S x' $'k\tey' $'a\\b\tc\nd\re'
+expect 0 $'S x\tk\\tey\ta\\\\b\\tc\\nd\\re\n' list e.xml
+
+# --- list --json: exactly one array, members in order, UTF-8 as is ---
+expect 0 "" set j.xml 'Ünï' 'k"ey' $'say "hi"\\\t/\n€😀'
+expect 0 '[{"section":"Ünï","key":"k\"ey","value":"say \"hi\"\\\t/\n€😀"}]'$'\n' list j.xml --json
+expect 0 $'[]\n' list j.xml Other --json
+expect 0 '[{"section":"Colors","key":"fore","value":"red"}]'$'\n' list --json p.xml colors
+
+# --- dump: the store's own listing texts, verbatim ---
+expect 0 $'000\tGeneral / Seagull = \'a bird\'\t\n001\tColors / fore = \'red\'\t\n002\tSizes / width = \'\'\t\n' \
+    dump p.xml
+expect 0 "Contents of section: general"$'\n'"$rule"$'\t\n'$'Seagull = \'a bird\'\t\n' dump p.xml general
+expect 0 "Contents of section: None"$'\n'"$rule"$'\t\n' dump p.xml None
+crlf '<xml>' '</xml>' >empty.xml
+expect 0 "" dump empty.xml
+
+# --- delete: a whole section, or every record of one key; nothing matched leaves the file ---
+crlf '<xml>' $'\t<S>' $'\t\t<k>1</k>' $'\t\t<j>2</j>' $'\t\t<K>3</K>' $'\t</S>' \
+    $'\t<T>' $'\t\t<k>4</k>' $'\t</T>' '</xml>' >d.xml
+expect 0 $'1\n' get d.xml s K
+expect 0 "" delete d.xml s K
+expect 0 $'S\tj\t2\nT\tk\t4\n' list d.xml
+cp d.xml before.xml
+expect 1 "" delete d.xml S k
+expect 1 "" delete d.xml Missing
+cmp -s d.xml before.xml || fail "a delete that matched nothing changed the file"
+expect 0 "" delete d.xml t
+expect 0 $'S\tj\t2\n' list d.xml
+
+# --- help and version ---
+expect 0 $'1.0.0.1\n' --version
+run --help
+[[ $rc == 0 ]] && grep -q 'get' "$OUT/stdout" || fail "--help: exit status $rc or no command list"
+
+finish
