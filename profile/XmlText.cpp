@@ -62,7 +62,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 bool IsXmlText(std::string_view text, std::string& why) {
-    char where[64];
+    char where[128];
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t start = pos;
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
