@@ -28,7 +28,8 @@ bool CProfile::Load(const std::string& name) {
         return false;
     }
     if (!document->Load(m_strFile)) {
-        m_strError = DescribeLoadFailure(m_strFile, document->LastError());
+        // An empty path is a name that could not be resolved: keep the reason why.
+        if (!m_strFile.empty()) m_strError = DescribeLoadFailure(m_strFile, document->LastError());
         AfxMessageBox(
             "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",
             MB_OK);

@@ -113,6 +113,15 @@ TEST_F(ReaderTest, AMalformedFileNamesTheLineAndColumn) {
         << profile.GetErrorText();
 }
 
+TEST_F(ReaderTest, ANameTheSystemCannotTakeIsReportedAndNothingIsCreated) {
+    CProfile profile;
+    EXPECT_FALSE(profile.Load(dir / std::string("p\0.xml", 6)));
+    EXPECT_NE(profile.GetErrorText().find("NUL"), std::string::npos) << profile.GetErrorText();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.starts_with("Unable to load file:  "));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST_F(ReaderTest, AnExplicitSaveAfterAFailedLoadWritesAsAsked) {
     test::WriteBytes(dir / "bad.xml", "<xml");
     CProfile profile;
