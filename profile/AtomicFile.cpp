@@ -1,18 +1,29 @@
 #include "profile/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <utility>
 
 #include "framework/FileException.h"
+#include "profile/AtomicFileSteps.h"
 
 namespace {
+
+constexpr std::string_view kTemporarySuffix = ".tmp";
 
 // Follows symbolic links to the file they finally name (which may not exist yet).
 std::string FollowLinks(std::string path) {
@@ -35,13 +46,48 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A hidden name that is never taken for the profile itself.
+std::string FileNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TemporaryPrefixOf(const std::string& path) { return "." + FileNameOf(path) + "."; }
+
 std::string TemporaryNameFor(const std::string& path) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    const auto slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return directory + "." + name + "." + std::to_string(random() % 1000000000) + ".tmp";
+    return DirectoryOf(path) + "/" + TemporaryPrefixOf(path) +
+           std::to_string(random() % 1000000000) + std::string(kTemporarySuffix);
+}
+
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix)) return false;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A temporary file is stale when we can lock it: its save holds the lock until
+// the file is gone, and the system drops the lock of a process that died.
+void RemoveIfStale(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {};
+    struct stat named {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
+        unlink(path.c_str());
+    close(fd);
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string directory = DirectoryOf(target);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.c_str()), closedir);
+    if (!listing) return;
+    const std::string prefix = TemporaryPrefixOf(target);
+    while (const dirent* entry = readdir(listing.get()))
+        if (IsTemporaryName(entry->d_name, prefix)) RemoveIfStale(directory + "/" + entry->d_name);
 }
 
 CFileException::Cause CauseOf(int osError) {
@@ -62,20 +108,33 @@ CFileException::Cause CauseOf(int osError) {
 // The temporary file: removed on every path out unless it was renamed into place.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::string& target) : m_target(target) {}
+    explicit TemporaryFile(const std::string& target)
+        : m_target(target), m_steps(CurrentAtomicFileSteps()) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (m_fd >= 0) close(m_fd);
         if (!m_path.empty()) unlink(m_path.c_str());
+        if (m_lockFd >= 0) close(m_lockFd);
     }
 
     bool Create(std::string& error) {
+        struct stat target {};
+        const bool targetExists = stat(m_target.c_str(), &target) == 0;
+        m_targetKind = !targetExists             ? TargetKind::none
+                       : S_ISREG(target.st_mode) ? TargetKind::file
+                                                 : TargetKind::other;
+        // Never more open than the target, not even before its bits are copied.
+        const mode_t mode = targetExists ? (target.st_mode & 0777) : 0666;
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_path = TemporaryNameFor(m_target);
-            m_fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0) return KeepModeOfTarget();
-            if (errno != EEXIST) break;
+            m_fd = m_steps.createTemporary(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                           mode);
+            if (m_fd < 0 && errno != EEXIST) break;
+            if (m_fd >= 0 && Claim()) {
+                if (targetExists) fchmod(m_fd, target.st_mode & 07777);
+                return true;
+            }
         }
         error = m_target + ": cannot create a file in its directory: " + std::strerror(errno);
         m_path.clear();
@@ -84,26 +143,68 @@ class TemporaryFile {
 
     void Write(std::string_view content) {
         while (!content.empty()) {
-            const ssize_t written = write(m_fd, content.data(), content.size());
+            const ssize_t written = m_steps.write(m_fd, content.data(), content.size());
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) Fail(written < 0 ? errno : ENOSPC);
             content.remove_prefix(static_cast<std::size_t>(written));
         }
-        if (fsync(m_fd) != 0) Fail(errno);
-        const int fd = std::exchange(m_fd, -1);
-        if (close(fd) != 0) Fail(errno);
+        if (m_steps.flushFile(m_fd) != 0) Fail(errno);
+        if (m_steps.closeFile(std::exchange(m_fd, -1)) != 0) Fail(errno);
     }
 
-    void RenameOverTarget() {
-        if (rename(m_path.c_str(), m_target.c_str()) != 0) Fail(errno);
-        m_path.clear();
+    void MoveOverTarget() {
+        const Placement placement = PlaceOverTarget();
+        const std::string directory = DirectoryOf(m_target);
+        if (m_steps.flushDirectory(directory.c_str()) == 0) {
+            // After an exchange the temporary name holds the old content, removed on the way out.
+            if (placement != Placement::exchanged) m_path.clear();
+            return;
+        }
+        const int error = errno;
+        // The rename may not be on disk yet: put the old file (or no file) back
+        // where the caller will look, and let the new content go with the temporary.
+        if (placement == Placement::replaced)
+            m_path.clear();
+        else if (Undo(placement))
+            m_steps.flushDirectory(directory.c_str());
+        Fail(error);
     }
 
   private:
-    bool KeepModeOfTarget() {
+    enum class TargetKind { none, file, other };
+    enum class Placement { exchanged, created, replaced };
+
+    // Locks the new file until it is gone, so that it is not taken for stale. A
+    // cleaner that locked it first has removed it, as its link count then says.
+    bool Claim() {
+        m_lockFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         struct stat info {};
-        if (stat(m_target.c_str(), &info) == 0) fchmod(m_fd, info.st_mode & 07777);
-        return true;
+        if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_lockFd, &info) != 0 ||
+            info.st_nlink > 0)
+            return true;  // unlocked, at worst a cleaner removes it and the rename fails
+        close(std::exchange(m_fd, -1));
+        close(std::exchange(m_lockFd, -1));
+        return false;
+    }
+
+    // Only a regular file is exchanged: a directory in its place must still make the save fail.
+    Placement PlaceOverTarget() {
+        if (m_targetKind == TargetKind::file) {
+            if (m_steps.rename(m_path.c_str(), m_target.c_str(), RENAME_EXCHANGE) == 0)
+                return Placement::exchanged;
+            if (errno == ENOENT)
+                m_targetKind = TargetKind::none;          // removed meanwhile
+            else if (errno != EINVAL && errno != ENOSYS)  // a file system that cannot exchange
+                Fail(errno);
+        }
+        if (m_steps.rename(m_path.c_str(), m_target.c_str(), 0) != 0) Fail(errno);
+        return m_targetKind == TargetKind::none ? Placement::created : Placement::replaced;
+    }
+
+    bool Undo(Placement placement) {
+        if (placement == Placement::exchanged)
+            return m_steps.rename(m_path.c_str(), m_target.c_str(), RENAME_EXCHANGE) == 0;
+        return m_steps.rename(m_target.c_str(), m_path.c_str(), 0) == 0;
     }
 
     [[noreturn]] void Fail(int osError) const {
@@ -111,18 +212,12 @@ class TemporaryFile {
     }
 
     std::string m_target;
+    const AtomicFileSteps& m_steps;
     std::string m_path;
     int m_fd = -1;
+    int m_lockFd = -1;  // shares the lock with m_fd and outlives it
+    TargetKind m_targetKind = TargetKind::none;
 };
-
-void FlushDirectory(const std::string& target) {
-    const int fd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // nothing to flush through; the rename itself has happened
-    const int result = fsync(fd);
-    const int osError = errno;
-    close(fd);
-    if (result != 0 && osError != EINVAL) throw CFileException(CauseOf(osError), osError, target);
-}
 
 }  // namespace
 
@@ -132,10 +227,25 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
         return false;
     }
     const std::string target = FollowLinks(path);
+    RemoveStaleTemporaries(target);
     TemporaryFile file(target);
     if (!file.Create(error)) return false;
     file.Write(content);
-    file.RenameOverTarget();
-    FlushDirectory(target);
+    file.MoveOverTarget();
     return true;
+}
+
+bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::string& error) {
+    std::error_code failure;
+    const auto type = std::filesystem::status(path, failure).type();
+    if (type == std::filesystem::file_type::not_found) return true;
+    std::ifstream in;
+    if (type == std::filesystem::file_type::regular) in.open(path, std::ios::binary);
+    std::string content;
+    if (in.is_open()) content.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in.is_open() || in.bad()) {
+        error = path + ": cannot be read to keep a copy of it in " + copyPath;
+        return false;
+    }
+    return ReplaceFileContent(copyPath, content, error);
 }

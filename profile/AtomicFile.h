@@ -4,13 +4,25 @@
 #include <string_view>
 
 // Replaces the whole content of the file at `path`: writes a temporary file
-// beside it, flushes it to disk, renames it over the file and flushes the
+// beside it, flushes it to disk, exchanges it with the file and flushes the
 // directory, so the file holds either the old or the new content, never a mix.
 // An existing file keeps its permission bits; a symbolic link keeps pointing
 // where it did and the file it names is replaced.
 //
+// Temporary files are named ".NAME.<digits>.tmp" and hidden, so they are never
+// taken for the file itself. Each is locked while its save runs; a save first
+// removes those of the same file that nobody holds locked, left by a process
+// that was killed while saving.
+//
 // Returns false, with `error` saying why, when the temporary file cannot be
 // created; nothing has changed then. Throws CFileException when writing,
-// flushing, closing or renaming fails; the old file is intact and the
-// temporary file removed.
+// flushing, closing, renaming or flushing the directory fails; the old file is
+// back in place and the temporary file removed. (Only where the file system
+// cannot exchange two files does a failed directory flush leave the new
+// content in place; it is still reported.)
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error);
+
+// Replaces the content of `copyPath` with that of the file at `path`, as
+// ReplaceFileContent does. True, with nothing done, when no file is at `path`;
+// false, with `error` saying why, when it cannot be read or the copy not created.
+bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::string& error);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+
+// The system calls behind each step of ReplaceFileContent, one entry per step,
+// each keeping its call's convention (-1 and errno on failure). They are here
+// so that tests can make any one step fail; programs leave them alone.
+struct AtomicFileSteps {
+    std::function<int(const char* path, int flags, mode_t mode)> createTemporary;  // open
+    std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
+    std::function<int(int fd)> flushFile;  // fsync
+    std::function<int(int fd)> closeFile;
+    std::function<int(const char* from, const char* to, unsigned flags)> rename;  // renameat2
+    // Opens, fsyncs and closes the directory; 0 where it cannot be opened or
+    // does not support fsync, since there is then nothing to flush through.
+    std::function<int(const char* directory)> flushDirectory;
+
+    static AtomicFileSteps SystemCalls();
+};
+
+// The steps ReplaceFileContent takes: the system calls unless a test replaced one.
+AtomicFileSteps& CurrentAtomicFileSteps();
