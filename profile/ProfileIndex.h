@@ -38,19 +38,28 @@ class ProfileIndex {
     void Renumber(const std::vector<std::size_t>& newPosition);
 
   private:
-    // Views into the first record's own names, which live as long as the pair.
-    struct PairName {
-        std::string_view section;
-        std::string_view key;
-    };
-    struct PairHash {
-        std::size_t operator()(const PairName& name) const;
-    };
-    struct PairEqual {
-        bool operator()(const PairName& a, const PairName& b) const;
+    // An open-addressing table with linear probing: each used slot holds the
+    // position of a pair's first record and the pair's hash. Names are read
+    // from the record itself, so slots stay small and need no allocation.
+    struct PairSlot {
+        std::size_t hash = 0;
+        std::size_t position = npos;  // npos: the slot is free
     };
 
+    static std::size_t PairHash(std::string_view section, std::string_view key);
+    std::size_t HomeSlot(std::size_t hash) const;
+    // The slot holding the pair, or the free slot where it would go.
+    std::size_t FindSlot(std::string_view section, std::string_view key, std::size_t hash) const;
+    void InsertPair(std::size_t hash, std::size_t position);
+    void ErasePair(std::string_view section, std::string_view key);
+    void GrowPairs();
+    std::vector<std::size_t>& SectionOf(const std::string& section);
+    void ForgetSection(std::unordered_map<std::string, std::vector<std::size_t>>::iterator found);
+
     const Items& m_items;
-    std::unordered_map<PairName, std::size_t, PairHash, PairEqual> m_firstOfPair;
+    std::vector<PairSlot> m_pairs;  // size a power of two, or empty
+    std::size_t m_pairCount = 0;
     std::unordered_map<std::string, std::vector<std::size_t>> m_sections;  // by folded name
+    // The section the last record was added to: records mostly come section by section.
+    std::vector<std::size_t>* m_lastSection = nullptr;
 };
