@@ -56,3 +56,12 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRIT_BUILD_APP=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) --target zembrit_bench -j $(JOBS)
 	$(BENCH_BUILD)/bench/zembrit_bench $(BENCH_ARGS)
+
+# `make install PREFIX=/opt/zembrit` installs the build; `make package` makes the .deb files in build/.
+PREFIX ?= /usr/local
+.PHONY: install package
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB

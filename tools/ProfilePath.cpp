@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 std::string AbsoluteProfilePath(const std::string& file) {
     if (file.empty()) throw ToolError("the profile file name is empty");
     std::error_code error;
-    const std::string path = fs::absolute(file, error).string();
+    std::string path = fs::absolute(file, error).string();
     if (error) throw ToolError(file + ": " + error.message());
 
     if (GetPathFileName(path).empty()) throw ToolError(path + ": names a directory, not a file");
