@@ -65,6 +65,8 @@ class CProfile {
     // The named sections in order of first occurrence, each with its records.
     std::vector<SectionGroup> GroupBySection() const;
 
+    // Where a save keeps the content of a file that failed to load, before replacing it.
+    std::string BadCopyPath() const { return m_strFile + ".bad"; }
     void AppendItem(std::unique_ptr<CProfileItem> item);
     void LoadSection(const std::string& section, const XmlNode& node);
     void RemovePositions(const std::vector<std::size_t>& positions);

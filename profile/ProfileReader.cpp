@@ -29,7 +29,9 @@ bool CProfile::Load(const std::string& name) {
     }
     if (!document->Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
-        if (!m_strFile.empty()) m_strError = DescribeLoadFailure(m_strFile, document->LastError());
+        if (!m_strFile.empty())
+            m_strError = DescribeLoadFailure(m_strFile, document->LastError()) +
+                         "; a save keeps this content as " + BadCopyPath();
         AfxMessageBox(
             "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",
             MB_OK);

@@ -81,6 +81,10 @@ bool CProfile::Save() {
         m_strError = m_strFile + ": not saved: " + why;
         return false;
     }
+    if (m_bLoadFailed && !KeepCopyOfFile(m_strFile, BadCopyPath(), why)) {
+        m_strError = why;
+        return false;
+    }
     if (!ReplaceFileContent(m_strFile, BuildDocument(), why)) {
         m_strError = why;
         return false;
