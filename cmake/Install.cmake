@@ -79,6 +79,10 @@ if(TARGET zembrit)
 endif()
 
 # --- Debian packages: zembrit (programs) and libzembrit-dev (library) -------
+# A parent project does its own packaging.
+if(NOT PROJECT_IS_TOP_LEVEL)
+    return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zembrit)
 set(CPACK_PACKAGE_VENDOR Zembrit)
