@@ -1,0 +1,219 @@
+// Every step of the atomic save failing once, and real faults from the system:
+// the old profile stays byte for byte, no temporary file is left, and the
+// failure is reported.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "StepFaults.h"
+#include "TestSupport.h"
+
+using test::ReadBytes;
+using test::TempDir;
+
+namespace {
+
+std::vector<std::string> FilesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<test::Record> kOldRecords = {{"Old", "a", "1"}, {"Old", "b", "2"}};
+const std::vector<test::Record> kNewRecords = {{"New", "c", std::string(100000, 'n')}};
+
+void SaveRecords(const std::string& path, const std::vector<test::Record>& records) {
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    test::Fill(profile, records);
+    ASSERT_TRUE(profile.SaveAs(path)) << profile.GetErrorText();
+}
+
+struct StepFault {
+    const char* step;
+    std::function<void(AtomicFileSteps&)> inject;
+    int error;
+    bool throws = true;  // else Save returns false
+};
+
+const std::vector<StepFault> kStepFaults = {
+    {"create the temporary file", [](auto& s) { test::FailOnce(s.createTemporary, ENOSPC); },
+     ENOSPC, false},
+    {"write", [](auto& s) { test::FailOnce(s.write, ENOSPC); }, ENOSPC},
+    {"flush to disk", [](auto& s) { test::FailOnce(s.flushFile, EIO); }, EIO},
+    // A failing close still releases the descriptor.
+    {"close",
+     [](auto& s) {
+         s.closeFile = [](int fd) {
+             close(fd);
+             errno = EIO;
+             return -1;
+         };
+     },
+     EIO},
+    {"rename", [](auto& s) { test::FailOnce(s.rename, EIO); }, EIO},
+    {"flush the directory", [](auto& s) { test::FailOnce(s.flushDirectory, EIO); }, EIO},
+};
+
+// A store pointed at `path` (the old records, if the file holds them) that is
+// to save kNewRecords there.
+void PrepareNewRecords(CProfile& profile, const std::string& path) {
+    const test::BoxRecorder boxes;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.Load(path));
+    profile.RemoveAll();
+    test::Fill(profile, kNewRecords);
+}
+
+// Saves with `fault` injected and expects the failure reported.
+void ExpectFailedSave(CProfile& profile, const StepFault& fault) {
+    const test::StepsRestorer restorer;
+    fault.inject(CurrentAtomicFileSteps());
+    if (!fault.throws) {
+        EXPECT_FALSE(profile.Save());
+        EXPECT_NE(profile.GetErrorText().find(std::strerror(fault.error)), std::string::npos)
+            << profile.GetErrorText();
+        return;
+    }
+    try {
+        profile.Save();
+        ADD_FAILURE() << "the failed save was reported as success";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_lOsError, fault.error);
+        EXPECT_EQ(error.m_cause,
+                  fault.error == ENOSPC ? CFileException::diskFull : CFileException::generic);
+    }
+}
+
+class SaveFaults : public ::testing::Test {
+  protected:
+    test::ComScope m_com;
+};
+
+TEST_F(SaveFaults, EachStepFailingOnceKeepsTheOldFileAndLeavesNoTemporary) {
+    for (const StepFault& fault : kStepFaults) {
+        SCOPED_TRACE(fault.step);
+        TempDir dir;
+        SaveRecords(dir / "p.xml", kOldRecords);
+        const std::string before = ReadBytes(dir / "p.xml");
+        CProfile profile;
+        PrepareNewRecords(profile, dir / "p.xml");
+
+        ExpectFailedSave(profile, fault);
+        EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+
+        // The fault has passed: the next save goes through.
+        ASSERT_TRUE(profile.Save());
+        CProfile reread;
+        reread.m_bAutoSave = false;
+        ASSERT_TRUE(reread.Load(dir / "p.xml"));
+        EXPECT_EQ(test::RecordsOf(reread), kNewRecords);
+    }
+}
+
+TEST_F(SaveFaults, EachStepFailingOnTheFirstSaveLeavesNoFile) {
+    for (const StepFault& fault : kStepFaults) {
+        SCOPED_TRACE(fault.step);
+        TempDir dir;
+        CProfile profile;
+        PrepareNewRecords(profile, dir / "p.xml");
+        std::filesystem::remove(dir / "p.xml");
+        ExpectFailedSave(profile, fault);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SaveFaults, AFileSystemThatCannotExchangeFilesStillSaves) {
+    TempDir dir;
+    SaveRecords(dir / "p.xml", kOldRecords);
+    const test::StepsRestorer restorer;
+    auto& rename = CurrentAtomicFileSteps().rename;
+    rename = [real = rename](const char* from, const char* to, unsigned flags) {
+        if (flags != 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        return real(from, to, flags);
+    };
+    SaveRecords(dir / "p.xml", kNewRecords);
+    EXPECT_NE(ReadBytes(dir / "p.xml").find("<c>nnn"), std::string::npos);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+TEST_F(SaveFaults, ADirectoryInThePlaceOfTheFileIsNotMovedAside) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "p.xml/inside");
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    EXPECT_THROW(profile.SaveAs(dir / "p.xml"), CFileException);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "p.xml/inside"));
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+// A killed save leaves its temporary behind; a later save of the same file
+// removes it unless a running save holds it locked. Nothing else is touched.
+TEST_F(SaveFaults, ASaveRemovesOnlyStaleTemporariesOfItsOwnFile) {
+    TempDir dir;
+    SaveRecords(dir / "p.xml", kOldRecords);
+    const std::vector<std::string> kept = {".other.xml.1.tmp", ".p.xml.12a.tmp",
+                                           ".p.xml.1.tmp.keep", ".p.xml..tmp", "p.xml.2.tmp"};
+    for (const std::string& name : kept) test::WriteBytes(dir / name, "x");
+    std::filesystem::create_directory(dir / ".p.xml.3.tmp");
+    test::WriteBytes(dir / ".p.xml.123.tmp", "left by a killed save");
+    test::WriteBytes(dir / ".p.xml.456.tmp", "a save still running");
+    const int running = open((dir / ".p.xml.456.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(running, LOCK_EX), 0);
+
+    SaveRecords(dir / "p.xml", kNewRecords);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".p.xml.3.tmp", ".p.xml.456.tmp", "p.xml"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dir), expected);
+
+    close(running);
+    SaveRecords(dir / "p.xml", kNewRecords);
+    expected.erase(std::find(expected.begin(), expected.end(), ".p.xml.456.tmp"));
+    EXPECT_EQ(FilesIn(dir), expected);
+}
+
+// Runs `body` in a child process without root's right to write anywhere.
+int RunUnprivileged(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST_F(SaveFaults, ADirectoryThatCannotBeWrittenRefusesTheSave) {
+    TempDir dir;
+    SaveRecords(dir / "p.xml", kOldRecords);
+    const std::string before = ReadBytes(dir / "p.xml");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+
+    const int result = RunUnprivileged([&dir] {
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        test::Fill(profile, kNewRecords);
+        if (profile.SaveAs(dir / "p.xml")) return 1;
+        return profile.GetErrorText().find(std::strerror(EACCES)) == std::string::npos ? 2 : 0;
+    });
+    EXPECT_EQ(result, 0) << "1: reported as saved; 2: the error text does not say why; "
+                            "100: privileges could not be dropped";
+    EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+}  // namespace
