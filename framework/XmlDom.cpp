@@ -184,19 +184,24 @@ XmlDocument::~XmlDocument() = default;
 bool XmlDocument::Load(const std::string& path) {
     m_error = {};
     m_doc->reset();
-    std::string content;
-    if (!ReadFile(path, content)) {
+    m_text.clear();
+    if (!ReadFile(path, m_text)) {
         m_error.reason = std::strerror(errno);
         return false;
     }
-    const pugi::xml_parse_result result =
-        m_doc->load_buffer(content.data(), content.size(), kParseOptions, pugi::encoding_auto);
+    // Parsed in place: the nodes point into m_text instead of a copy of it.
+    const pugi::xml_parse_result result = m_doc->load_buffer_inplace(
+        m_text.data(), m_text.size(), kParseOptions, pugi::encoding_auto);
     if (result.status == pugi::status_out_of_memory)
         throw CComError(E_OUTOFMEMORY, "out of memory while parsing " + path);
     if (result) return true;
     m_error.reason = result.description();
-    LocateOffset(content, static_cast<std::size_t>(result.offset), m_error);
+    // Parsing wrote into the buffer; the place is counted on the bytes as read.
+    std::string content;
+    if (ReadFile(path, content))
+        LocateOffset(content, static_cast<std::size_t>(result.offset), m_error);
     m_doc->reset();
+    m_text.clear();
     return false;
 }
 

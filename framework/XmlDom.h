@@ -59,6 +59,7 @@ class XmlDocument {
   private:
     XmlDocument();
 
+    std::string m_text;  // the file's bytes, which the parsed nodes point into
     std::unique_ptr<pugi::xml_document> m_doc;
     XmlParseError m_error;
 };
