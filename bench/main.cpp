@@ -2,7 +2,7 @@
 // settings libraries users might pick instead, and prints one table.
 //
 //   zembrit_bench [--sizes 1000,10000,100000,1000000] [--runs 5]
-//                 [--only CProfile,pugixml] [--dir DIRECTORY]
+//                 [--only CProfile,pugixml] [--workloads LOAD,SAVE] [--dir DIRECTORY]
 
 #include <stdlib.h>
 
@@ -22,7 +22,8 @@ namespace {
 struct Options {
     std::vector<std::size_t> sizes{1'000, 10'000, 100'000, 1'000'000};
     int runs = 5;
-    std::vector<std::string> only;  // subjects to run; all when empty
+    std::vector<std::string> only;       // subjects to run; all when empty
+    std::vector<std::string> workloads;  // workloads to run; all when empty
     std::filesystem::path directory;
 };
 
@@ -49,6 +50,8 @@ Options ParseOptions(int argc, char** argv) {
             options.runs = std::max(1, std::stoi(value));
         } else if (name == "--only") {
             options.only = SplitList(value);
+        } else if (name == "--workloads") {
+            options.workloads = SplitList(value);
         } else if (name == "--dir") {
             options.directory = value;
         } else {
