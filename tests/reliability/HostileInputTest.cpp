@@ -1,0 +1,210 @@
+// Documents built to hurt a reader: each loads by the reader's rules or fails
+// with the load-failure message, in a process of its own under a wall-clock
+// alarm and a memory limit. Nothing outside the file is read or fetched. The
+// peak memory of each load is printed for the README.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "TestSupport.h"
+
+using test::TempDir;
+
+namespace {
+
+constexpr unsigned kSecondsPerLoad = 120;
+constexpr rlim_t kMemoryLimitMiB = 1536;
+
+struct Scene {
+    std::string dir;
+    int port;  // of a listening socket that must never see a connection
+};
+
+struct HostileCase {
+    const char* name;
+    std::function<std::string(const Scene&)> document;
+    std::vector<std::string> expected;  // lines the probe must print
+};
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string Utf16LittleEndian(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) {
+        if (c == '~') {
+            out += std::string("\xE9\x00", 2);  // é
+        } else {
+            out += c;
+            out += '\0';
+        }
+    }
+    return out;
+}
+
+std::string BillionLaughs() {
+    std::string doctype = "<!DOCTYPE xml [<!ENTITY lol0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        doctype += "<!ENTITY lol" + std::to_string(i) + " \"" +
+                   Repeat("&lol" + std::to_string(i - 1) + ";", 10) + "\">";
+    return doctype + "]><xml><S><k>&lol9;</k></S></xml>";
+}
+
+std::string ExternalEntities(const Scene& scene) {
+    test::WriteBytes(scene.dir + "/secret", "SECRET-CONTENT");
+    const std::string url = "http://127.0.0.1:" + std::to_string(scene.port) + "/";
+    return "<!DOCTYPE xml SYSTEM \"" + url + "dtd\" [<!ENTITY local SYSTEM \"file://" + scene.dir +
+           "/secret\"><!ENTITY remote SYSTEM \"" + url +
+           "entity\">]><xml><S><a>&local;</a><b>&remote;</b></S></xml>";
+}
+
+const std::string kValid = "<xml>\r\n\t<S>\r\n\t\t<k>value</k>\r\n\t</S>\r\n</xml>\r\n";
+
+const std::vector<HostileCase> kCases = {
+    {"million_nested_elements",
+     [](const Scene&) {
+         return "<xml><S><k>" + Repeat("<a>", 1000000) + "x" + Repeat("</a>", 1000000) +
+                "</k></S></xml>";
+     },
+     {"result=loaded", "records=1", "first=S|k|1", "value=x"}},
+    {"hundred_megabyte_value",
+     [](const Scene&) { return "<xml><S><k>" + std::string(100 << 20, 'v') + "</k></S></xml>"; },
+     {"result=loaded", "records=1", "first=S|k|104857600"}},
+    {"million_sections",
+     [](const Scene&) {
+         std::string text = "<xml>";
+         for (int i = 0; i < 1000000; ++i) {
+             const std::string n = std::to_string(i);
+             text += "<s" + n + "><k>" + n + "</k></s" + n + ">";
+         }
+         return text + "</xml>";
+     },
+     {"result=loaded", "records=1000000", "first=s0|k|1"}},
+    {"billion_laughs",
+     [](const Scene&) { return BillionLaughs(); },
+     {"result=loaded", "records=1", "value=&lol9;"}},
+    {"external_entities",
+     ExternalEntities,
+     {"result=loaded", "records=2", "first=S|a|7", "value=&local;"}},
+    {"utf16_with_bom",
+     [](const Scene&) { return Utf16LittleEndian("<xml><S><k>~</k></S></xml>"); },
+     {"result=loaded", "records=1", "value=\\xC3\\xA9"}},
+    {"utf8_with_bom",
+     [](const Scene&) { return "\xEF\xBB\xBF<xml><S><k>\xC3\xA9</k></S></xml>"; },
+     {"result=loaded", "records=1", "value=\\xC3\\xA9"}},
+    {"iso_8859_1_declaration",
+     [](const Scene&) {
+         return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xml><S><k>caf\xE9</k></S></xml>";
+     },
+     {"result=loaded", "records=1", "value=caf\\xC3\\xA9"}},
+    {"nul_in_a_value",
+     [](const Scene&) { return std::string("<xml><S><k>a\0b</k></S></xml>", 28); },
+     {"result=failed", "records=0"}},
+    {"nul_after_the_root",
+     [](const Scene&) { return std::string("<xml><S><k>v</k></S></xml>\0<junk>", 33); },
+     {"result=loaded", "records=1", "value=v"}},
+    {"truncated",
+     [](const Scene&) { return kValid.substr(0, kValid.size() / 2); },
+     {"result=failed", "records=0", "box=Unable to load file:  "}},
+};
+
+// The port of a listening socket on the loopback interface.
+int ListeningPort(int socketFd) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(socketFd, 8) != 0 ||
+        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+struct ProbeRun {
+    std::string output;
+    int status = 0;
+    long peakKiB = 0;
+};
+
+[[noreturn]] void ExecProbe(const std::string& file, int out) {
+    dup2(out, STDOUT_FILENO);
+    alarm(kSecondsPerLoad);
+#ifdef RELIABILITY_UNDER_ASAN
+    // ASan reserves far more address space than it uses: limit the resident size instead.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string limited = std::string(options ? options : "") +
+                                ":hard_rss_limit_mb=" + std::to_string(2 * kMemoryLimitMiB);
+    setenv("ASAN_OPTIONS", limited.c_str(), 1);
+#else
+    const rlimit memory{kMemoryLimitMiB << 20, kMemoryLimitMiB << 20};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+    execl(LOAD_PROBE, LOAD_PROBE, file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+ProbeRun RunProbe(const std::string& file) {
+    ProbeRun run;
+    int channel[2];
+    if (pipe(channel) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) ExecProbe(file, channel[1]);
+    close(channel[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    rusage usage{};
+    wait4(child, &run.status, 0, &usage);
+    run.peakKiB = usage.ru_maxrss;
+    return run;
+}
+
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
+    const HostileCase& hostile = GetParam();
+    TempDir dir;
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const Scene scene{dir.path().string(), ListeningPort(listener)};
+    ASSERT_GT(scene.port, 0);
+    const std::string file = dir / "hostile.xml";
+    test::WriteBytes(file, hostile.document(scene));
+
+    const ProbeRun run = RunProbe(file);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGALRM
+                ? "still loading after the alarm"
+                : "the load did not end normally: status " + std::to_string(run.status))
+        << "\n"
+        << run.output;
+    const bool loaded = run.output.starts_with("result=loaded\n");
+    if (!loaded) {
+        EXPECT_NE(run.output.find("box=Unable to load file:  "), std::string::npos);
+    }
+    for (const std::string& line : hostile.expected)
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("SECRET"), std::string::npos) << "a local file was read";
+    EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "a URL was fetched";
+    close(listener);
+
+    std::cout << "peak memory " << hostile.name << ": " << run.peakKiB / 1024 << " MiB, "
+              << (loaded ? "loaded" : "failed to load") << '\n';
+    RecordProperty("peak_memory_kib", static_cast<int>(run.peakKiB));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, HostileInput, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
