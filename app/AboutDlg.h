@@ -1,0 +1,13 @@
+#pragma once
+
+#include "framework/Dialog.h"
+
+// The About box, from dialog template IDD_ABOUTBOX.
+class CAboutDlg : public CDialog {
+  public:
+    CAboutDlg();
+    ~CAboutDlg() override;
+
+  protected:
+    DECLARE_MESSAGE_MAP()
+};

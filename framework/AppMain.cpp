@@ -1,0 +1,5 @@
+#include "framework/WinApp.h"
+
+// The program entry lives in the framework: the program supplies its
+// application object, and the framework runs it.
+int main(int argc, char* argv[]) { return AfxWinMain(argc, argv); }

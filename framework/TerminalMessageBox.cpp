@@ -1,0 +1,28 @@
+#include "framework/TerminalMessageBox.h"
+
+#include <unistd.h>
+
+#include "framework/MessageBox.h"
+
+int AfxTerminalMessageBox(const std::string& caption, const std::string& text, unsigned type,
+                          std::FILE* out, std::FILE* in) {
+    const std::string icon = AfxIconName(type);
+    std::string shown = "[" + caption + "]";
+    if (!icon.empty()) {
+        shown += " " + icon;
+    }
+    shown += "\n" + text;
+    if (text.empty() || text.back() != '\n') {
+        shown += '\n';
+    }
+    std::fwrite(shown.data(), 1, shown.size(), out);
+    std::fputc('\n', out);
+    if (isatty(fileno(in)) != 0) {
+        std::fputs("Press Enter to continue.", out);
+        std::fflush(out);
+        for (int c = std::fgetc(in); c != '\n' && c != EOF; c = std::fgetc(in)) {
+        }
+    }
+    std::fflush(out);
+    return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+}

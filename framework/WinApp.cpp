@@ -1,0 +1,172 @@
+#include "framework/WinApp.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "framework/MessageBox.h"
+#include "framework/QtMessageBox.h"
+#include "framework/Resource.h"
+#include "framework/TerminalMessageBox.h"
+#include "framework/Wnd.h"
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+bool HasDisplay() {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// Qt reads options of its own from the arguments it is given (-platform,
+// -style, ...): it gets the program name alone, so that arguments change nothing.
+std::unique_ptr<QApplication> StartQt(const char* programName, bool terminal) {
+    static int argc = 0;
+    static char name[] = "zembrit";
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char* argv[] = {name, nullptr, nullptr, nullptr};
+    argv[0] = programName != nullptr ? const_cast<char*>(programName) : name;
+    argc = 1;
+    if (terminal) {
+        argv[argc++] = platformOption;
+        argv[argc++] = offscreen;
+    }
+    if (terminal) {
+        // Its windows are stand-ins nobody sees: what Qt says about them is noise.
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtCriticalMsg || type == QtFatalMsg) {
+                    std::fprintf(stderr, "%s\n", qPrintable(message));
+                }
+            });
+    }
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return app;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(const char* lpszAppName) {
+    if (lpszAppName != nullptr) {
+        m_strAppName = lpszAppName;
+    }
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_pApp == this) {
+        g_pApp = nullptr;
+    }
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return m_nExitCode; }
+
+int CWinApp::Run() {
+    if (!m_bQuitPosted) {
+        m_bRunning = true;
+        QApplication::exec();
+        m_bRunning = false;
+    }
+    return ExitInstance();
+}
+
+void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
+    m_strRegistryKey = lpszRegistryKey != nullptr ? lpszRegistryKey : "";
+    m_strProfileName = m_strAppName;
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd != nullptr) {
+        m_pMainWnd->SendMessage(WM_CLOSE);
+    }
+}
+
+CWinApp* AfxGetApp() { return g_pApp; }
+
+CWnd* AfxGetMainWnd() { return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr; }
+
+void AfxPostQuitMessage(int nExitCode) {
+    if (g_pApp == nullptr) {
+        return;
+    }
+    g_pApp->m_nExitCode = nExitCode;
+    g_pApp->m_bQuitPosted = true;  // a loop that has not started yet will not start
+    if (g_pApp->m_bRunning) {
+        QCoreApplication::exit(nExitCode);
+    }
+}
+
+void AfxWinInit(CWinApp& app, bool terminal) {
+    if (app.m_strAppName.empty()) {
+        app.m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE).value_or(std::string());
+    }
+    if (!app.m_strAppName.empty()) {
+        AfxSetAppName(app.m_strAppName);
+    } else {
+        app.m_strAppName = AfxGetAppName();  // the executable's name
+    }
+    if (terminal) {
+        AfxSetMessageBoxHandler(
+            [](const std::string& caption, const std::string& text, unsigned type) {
+                return AfxTerminalMessageBox(caption, text, type);
+            });
+    } else {
+        AfxSetMessageBoxHandler(&AfxQtMessageBox);
+    }
+}
+
+int AfxWinMain(int argc, char* argv[]) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) {
+        return EXIT_FAILURE;
+    }
+    const bool terminal = !HasDisplay();
+    app->m_bQuitPosted = false;
+    std::unique_ptr<QApplication> qt;
+    if (QCoreApplication::instance() == nullptr) {
+        qt = StartQt(argc > 0 ? argv[0] : nullptr, terminal);
+    }
+    AfxWinInit(*app, terminal);
+
+    BOOL started = FALSE;
+    try {
+        started = app->InitInstance();
+    } catch (const std::exception& error) {
+        AfxMessageBox(error.what(), MB_OK | MB_ICONERROR);
+    }
+    int exitCode = 0;
+    if (!started) {
+        if (app->m_pMainWnd != nullptr) {
+            app->m_pMainWnd->DestroyWindow();
+        }
+        app->m_nExitCode = EXIT_FAILURE;
+        exitCode = app->ExitInstance();
+    } else if (terminal) {
+        // Nobody can see the window to close it: the start-up was the whole run.
+        if (app->m_pMainWnd != nullptr) {
+            app->m_pMainWnd->DestroyWindow();
+        }
+        exitCode = app->ExitInstance();
+    } else {
+        exitCode = app->Run();
+    }
+    AfxSetMessageBoxHandler({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
+}

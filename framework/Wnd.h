@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+
+#include "framework/CmdTarget.h"
+#include "framework/WinTypes.h"
+
+class QWidget;
+class WndWindow;
+
+// A window: the object the program writes, attached to the Qt widget that is
+// the window on screen. Messages for the window arrive at WindowProc and go to
+// the handlers of the message map.
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
+  public:
+    CWnd() = default;
+    ~CWnd() override;
+
+    virtual BOOL Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
+                        const RECT& rect, CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName,
+                  DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nIDorMenu);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual BOOL DestroyWindow();
+
+    // The attached widget, or null while there is no window.
+    QWidget* GetSafeHwnd() const;
+    static CWnd* FromHandle(const QWidget* widget);
+
+    BOOL ShowWindow(int nCmdShow);
+    // Returns once the window is on screen and painted (bounded, for a window
+    // manager that is slow to map it).
+    void UpdateWindow();
+    CWnd* SetFocus();
+    BOOL EnableWindow(BOOL bEnable);
+    BOOL IsWindowEnabled() const;
+    void SetWindowText(const std::string& text);
+    std::string GetWindowText() const;
+    void MoveWindow(const RECT& rect);
+    void GetClientRect(RECT* rect) const;
+    void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    CWnd* GetParent() const;
+    UINT GetDlgCtrlID() const { return m_nID; }
+    DWORD GetStyle() const { return m_dwStyle; }
+    DWORD GetExStyle() const { return m_dwExStyle; }
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+  protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called last, after the window is gone; a window that owns itself deletes itself here.
+    virtual void PostNcDestroy() {}
+
+    // The widget that stands for the window, built from the final styles,
+    // owned by Qt (by `parent` when there is one).
+    virtual WndWindow* CreateWidget(const CREATESTRUCT& cs, QWidget* parent);
+    // Where child windows go: the widget itself, or a frame's client area.
+    QWidget* GetClientWidget() const;
+    // Applies the window styles the widget can show; called once it exists.
+    virtual void ApplyStyles(const CREATESTRUCT& cs);
+
+    DECLARE_MESSAGE_MAP()
+
+  private:
+    friend class WndWindow;
+    void Attach(WndWindow* window);
+    void OnNcDestroy();
+    void DetachAndDestroyChildren();
+
+    WndWindow* m_pWindow = nullptr;
+    UINT m_nID = 0;
+    DWORD m_dwStyle = 0;
+    DWORD m_dwExStyle = 0;
+};
+
+// The style bits of the framework itself, not the window's.
+inline constexpr DWORD FWS_MASK = FWS_ADDTOTITLE | FWS_PREFIXTITLE;
