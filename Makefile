@@ -65,3 +65,15 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The reliability tests at full counts: STRESS_KILLS SIGKILLs of a saving
+# process, 16 writers x 100 sets through zembrit-profile, and the reader's fuzz
+# target for STRESS_FUZZ_SECONDS.
+STRESS_KILLS ?= 2000
+STRESS_FUZZ_SECONDS ?= 600
+.PHONY: stress
+stress: build
+	ZEMBRIT_KILLS=$(STRESS_KILLS) $(BUILD)/tests/reliability/reliability_tests \
+	    --gtest_filter='CrashSafety.*:Documents/*'
+	WRITERS=16 SETS=100 tests/reliability/concurrent-writers-test.sh $(BUILD)/tools/zembrit-profile
+	$(MAKE) fuzz FUZZ_SECONDS=$(STRESS_FUZZ_SECONDS)

@@ -82,7 +82,8 @@ TEST(CrashSafety, KilledSavesLeaveTheLastOrTheNextRecords) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
     int onDisk = 0;
-    int interrupted = 0;  // kills that found the next generation not yet in place
+    int interrupted = 0;    // kills that found the next generation not yet in place
+    int leftTemporary = 0;  // kills that caught a save between creating and placing its file
     std::size_t mostTemporaries = 0;
     const int kills = KillCount();
     for (int kill = 0; kill < kills; ++kill) {
@@ -108,7 +109,9 @@ TEST(CrashSafety, KilledSavesLeaveTheLastOrTheNextRecords) {
                              << "neither generation " << saved << " nor " << saved + 1;
         if (found == saved) ++interrupted;
         onDisk = found;
-        mostTemporaries = std::max(mostTemporaries, TemporariesIn(dir));
+        const std::size_t temporaries = TemporariesIn(dir);
+        if (temporaries > 0) ++leftTemporary;
+        mostTemporaries = std::max(mostTemporaries, temporaries);
     }
     // Whatever the kills left is cleared by the next save.
     {
@@ -119,7 +122,8 @@ TEST(CrashSafety, KilledSavesLeaveTheLastOrTheNextRecords) {
     EXPECT_EQ(TemporariesIn(dir), 0u);
     EXPECT_LE(mostTemporaries, 3u);
     std::cout << kills << " kills, " << onDisk << " generations saved, " << interrupted
-              << " kills with the old records in place, at most " << mostTemporaries
+              << " kills with the old records in place, " << leftTemporary
+              << " kills in the middle of a save, at most " << mostTemporaries
               << " stray temporaries at once (seed " << seed << ")\n";
     RecordProperty("kills", kills);
     RecordProperty("most_temporaries", static_cast<int>(mostTemporaries));
