@@ -118,6 +118,8 @@ const std::vector<HostileCase> kCases = {
      {"result=failed", "records=0", "box=Unable to load file:  "}},
 };
 
+void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
+
 // The port of a listening socket on the loopback interface.
 int ListeningPort(int socketFd) {
     sockaddr_in address{};
