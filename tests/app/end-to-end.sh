@@ -21,7 +21,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/zembrit.log" ] && cat "$work/zembrit.log"
+    exit 1
+}
 
 # Polls `condition` until it holds or WAIT_SECONDS pass.
 wait_for() {
