@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iomanip>
 
 #include "TestSupport.h"
 
@@ -137,6 +138,7 @@ struct ProbeRun {
     std::string output;
     int status = 0;
     long peakKiB = 0;
+    double cpuSeconds = 0;
 };
 
 [[noreturn]] void ExecProbe(const std::string& file, int out) {
@@ -170,6 +172,8 @@ ProbeRun RunProbe(const std::string& file) {
     rusage usage{};
     wait4(child, &run.status, 0, &usage);
     run.peakKiB = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -202,6 +206,7 @@ TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
     close(listener);
 
     std::cout << "peak memory " << hostile.name << ": " << run.peakKiB / 1024 << " MiB, "
+              << std::fixed << std::setprecision(2) << run.cpuSeconds << " s CPU, "
               << (loaded ? "loaded" : "failed to load") << '\n';
     RecordProperty("peak_memory_kib", static_cast<int>(run.peakKiB));
 }
