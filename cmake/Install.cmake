@@ -26,6 +26,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/Profile.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
     ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
     DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)
 install(FILES

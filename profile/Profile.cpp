@@ -20,29 +20,27 @@ CProfile::~CProfile() {
 }
 
 void CProfile::RemoveAll() {
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_items.Clear();
     m_index.Clear();
-    m_nRemoved = 0;
 }
 
 void CProfile::AddItem(std::string section, std::string key, std::string value) {
-    auto item = std::make_unique<CProfileItem>();
-    item->SetSection(std::move(section));
-    item->SetKey(std::move(key));
-    item->SetValue(std::move(value));
+    CProfileItem item;
+    item.SetSection(std::move(section));
+    item.SetKey(std::move(key));
+    item.SetValue(std::move(value));
     AppendItem(std::move(item));
 }
 
-void CProfile::AppendItem(std::unique_ptr<CProfileItem> item) {
-    m_items.push_back(std::move(item));
+void CProfile::AppendItem(CProfileItem item) {
+    m_items.Append(std::move(item));
     m_index.Add(m_items.size() - 1);
 }
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
     const std::size_t position = m_index.FindFirst(section, key);
     if (position != ProfileIndex::npos)
-        m_items[position]->SetValue(std::move(value));
+        m_items[position].SetValue(std::move(value));
     else if (m_bAddMissing)
         AddItem(section, key, std::move(value));
     return true;
@@ -63,36 +61,25 @@ bool CProfile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 void CProfile::RemovePositions(const std::vector<std::size_t>& positions) {
-    for (const std::size_t position : positions) m_items[position].reset();
-    m_nRemoved += positions.size();
-    // Close the gaps once they outnumber the records, so memory stays bounded.
-    if (m_nRemoved > m_items.size() / 2) Compact();
+    for (const std::size_t position : positions) m_items.Remove(position);
+    // Close the holes once they outnumber the records, so memory stays bounded.
+    if (m_items.RemovedCount() > m_items.size() / 2) Compact();
 }
 
 void CProfile::Compact() const {
-    if (m_nRemoved == 0) return;
-    std::vector<std::size_t> newPosition(m_items.size(), ProfileIndex::npos);
-    std::size_t kept = 0;
-    for (std::size_t old = 0; old < m_items.size(); ++old) {
-        if (!m_items[old]) continue;
-        newPosition[old] = kept;
-        m_items[kept++] = std::move(m_items[old]);
-    }
-    m_items.resize(kept);
-    m_index.Renumber(newPosition);
-    m_nRemoved = 0;
+    if (m_items.RemovedCount() != 0) m_index.Renumber(m_items.Compact());
 }
 
 std::string CProfile::GetString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
     const std::size_t position = m_index.FindFirst(section, key);
-    return position == ProfileIndex::npos ? defaultValue : m_items[position]->GetValue();
+    return position == ProfileIndex::npos ? defaultValue : m_items[position].GetValue();
 }
 
 int CProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
     const std::size_t position = m_index.FindFirst(section, key);
     if (position == ProfileIndex::npos) return defaultValue;
-    std::string_view text = m_items[position]->GetValue();
+    std::string_view text = m_items[position].GetValue();
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return defaultValue;
     text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -114,7 +101,7 @@ std::vector<std::string> CProfile::GetKeyNames(const std::string& section) const
     std::vector<std::string> names;
     FoldedNameSet seen;
     for (const std::size_t position : m_index.SectionPositions(section)) {
-        const std::string& key = m_items[position]->GetKey();
+        const std::string& key = m_items[position].GetKey();
         if (seen.insert(key).second) names.push_back(key);
     }
     return names;
@@ -122,23 +109,19 @@ std::vector<std::string> CProfile::GetKeyNames(const std::string& section) const
 
 std::vector<CProfile::SectionGroup> CProfile::GroupBySection() const {
     std::vector<SectionGroup> groups;
-    FoldedNameMap<std::size_t> groupOf;
-    ForEachItem([&](const CProfileItem& item) {
-        const std::string& section = item.GetSection();
-        if (section.empty()) return;
-        const auto [found, added] = groupOf.try_emplace(section, groups.size());
-        if (added) groups.push_back({&section, {}});
-        groups[found->second].items.push_back(&item);
-    });
+    for (const ProfileIndex::Positions* positions : m_index.SectionsInStoreOrder()) {
+        const std::string& name = m_items[positions->front()].GetSection();
+        if (!name.empty()) groups.push_back({&name, positions});
+    }
     return groups;
 }
 
-std::size_t CProfile::GetCount() const { return m_items.size() - m_nRemoved; }
+std::size_t CProfile::GetCount() const { return m_items.size() - m_items.RemovedCount(); }
 
 const CProfileItem& CProfile::GetItem(std::size_t index) const {
     if (index >= GetCount())
         throw std::out_of_range("profile record " + std::to_string(index) + " of " +
                                 std::to_string(GetCount()));
     Compact();
-    return *m_items[index];
+    return m_items[index];
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "profile/PathFunctions.h"
 #include "profile/ProfileIndex.h"
 #include "profile/ProfileItem.h"
+#include "profile/ProfileItems.h"
 
 class XmlNode;
 
@@ -60,14 +60,14 @@ class CProfile {
   private:
     struct SectionGroup {
         const std::string* name;  // spelled as its first record has it
-        std::vector<const CProfileItem*> items;
+        const ProfileIndex::Positions* positions;
     };
     // The named sections in order of first occurrence, each with its records.
     std::vector<SectionGroup> GroupBySection() const;
 
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
-    void AppendItem(std::unique_ptr<CProfileItem> item);
+    void AppendItem(CProfileItem item);
     void LoadSection(const std::string& section, const XmlNode& node);
     void RemovePositions(const std::vector<std::size_t>& positions);
     void Compact() const;
@@ -77,15 +77,13 @@ class CProfile {
     // Visits the records in store order.
     template <typename Visit>
     void ForEachItem(Visit visit) const {
-        for (const auto& item : m_items)
-            if (item) visit(*item);
+        m_items.ForEach(visit);
     }
 
-    // Removed records leave empty slots until the next access by position
-    // closes them up, so deleting stays linear in the records deleted.
-    mutable std::vector<std::unique_ptr<CProfileItem>> m_items;
+    // Removed records leave holes until the next access by position closes
+    // them up, so deleting stays linear in the records deleted.
+    mutable ProfileItems m_items;
     mutable ProfileIndex m_index{m_items};
-    mutable std::size_t m_nRemoved = 0;
     std::string m_strFile;
     std::string m_strError;
     bool m_bInResolve = false;

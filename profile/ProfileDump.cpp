@@ -30,7 +30,7 @@ void CProfile::DumpAll() const {
 void CProfile::DumpSection(const std::string& section) const {
     std::string text = "Contents of section: " + section + "\n" + std::string(49, '-') + "\t\n";
     for (const std::size_t position : m_index.SectionPositions(section)) {
-        const CProfileItem& item = *m_items[position];
+        const CProfileItem& item = m_items[position];
         AppendLine(text, item.GetKey(), item.GetValue());
     }
     AfxMessageBox(text, MB_ICONINFORMATION);

@@ -8,6 +8,11 @@ class CProfileItem {
   public:
     CProfileItem() = default;
     virtual ~CProfileItem() = default;
+    // Records are held by value, so moving one must not copy its strings.
+    CProfileItem(const CProfileItem&) = default;
+    CProfileItem(CProfileItem&&) noexcept = default;
+    CProfileItem& operator=(const CProfileItem&) = default;
+    CProfileItem& operator=(CProfileItem&&) noexcept = default;
 
     void SetSection(std::string section) { m_strSection = std::move(section); }
     void SetKey(std::string key) { m_strKey = std::move(key); }

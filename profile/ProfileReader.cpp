@@ -47,10 +47,10 @@ bool CProfile::Load(const std::string& name) {
 void CProfile::LoadSection(const std::string& section, const XmlNode& node) {
     if (!node.HasChildNodes()) return;
     for (const XmlNode& child : node.ChildNodes()) {
-        auto item = std::make_unique<CProfileItem>();
-        item->SetSection(section);
-        item->SetKey(child.IsElement() ? DecodeElementName(child.NodeName()) : child.NodeName());
-        item->SetValue(child.Text());
+        CProfileItem item;
+        item.SetSection(section);
+        item.SetKey(child.IsElement() ? DecodeElementName(child.NodeName()) : child.NodeName());
+        item.SetValue(child.Text());
         AppendItem(std::move(item));
     }
 }

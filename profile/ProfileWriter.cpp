@@ -49,7 +49,7 @@ std::string CProfile::BuildDocument() const {
         text += "\t<";
         text += element;
         text += ">\r\n";
-        for (const CProfileItem* item : group.items) AppendRecord(text, *item);
+        for (const std::size_t position : *group.positions) AppendRecord(text, m_items[position]);
         text += "\t</";
         text += element;
         text += ">\r\n";
@@ -60,14 +60,15 @@ std::string CProfile::BuildDocument() const {
 
 bool CProfile::FindUnwritable(std::string& why) const {
     std::string reason;
-    for (const auto& item : m_items) {
-        if (!item || item->GetSection().empty()) continue;
-        const char* field = !IsXmlText(item->GetSection(), reason) ? "section name"
-                            : !IsXmlText(item->GetKey(), reason)   ? "key"
-                            : !IsXmlText(item->GetValue(), reason) ? "value"
-                                                                   : nullptr;
+    for (std::size_t position = 0; position < m_items.size(); ++position) {
+        const CProfileItem& item = m_items[position];
+        if (m_items.IsRemoved(position) || item.GetSection().empty()) continue;
+        const char* field = !IsXmlText(item.GetSection(), reason) ? "section name"
+                            : !IsXmlText(item.GetKey(), reason)   ? "key"
+                            : !IsXmlText(item.GetValue(), reason) ? "value"
+                                                                  : nullptr;
         if (field) {
-            why = "record [" + item->GetSection() + "] " + item->GetKey() + ": the " + field +
+            why = "record [" + item.GetSection() + "] " + item.GetKey() + ": the " + field +
                   " cannot be written as XML (" + reason + ")";
             return true;
         }
