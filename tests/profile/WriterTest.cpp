@@ -23,14 +23,6 @@ std::string SavedBytes(const std::vector<test::Record>& records) {
     return ReadBytes(dir / "p.xml");
 }
 
-std::vector<std::string> FilesIn(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Writer, EmptyStoreIsTheFifteenByteDocument) {
     EXPECT_EQ(SavedBytes({}), "<xml>\r\n</xml>\r\n");
 }
@@ -85,7 +77,7 @@ TEST(Writer, SavingTwiceGivesTheSameBytes) {
     const std::string first = ReadBytes(dir / "p.xml");
     ASSERT_TRUE(profile.Save());
     EXPECT_EQ(ReadBytes(dir / "p.xml"), first);
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+    EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
 
 TEST(Writer, SaveWithoutAFileNameOrDirectoryFails) {
@@ -120,7 +112,7 @@ TEST(Writer, RefusesWhatXmlCannotCarryAndKeepsTheOldFile) {
         EXPECT_NE(profile.GetErrorText().find("cannot be written as XML"), std::string::npos)
             << profile.GetErrorText();
         EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
-        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+        EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
     }
 }
 
@@ -170,7 +162,7 @@ TEST(Writer, AWriteBeyondTheFileSizeLimitThrowsAndLeavesTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the failed write was reported as success";
     EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+    EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
 
 TEST(Writer, DestructorSavesOnlyWhenAutoSaveIsSet) {

@@ -19,14 +19,6 @@ using test::TempDir;
 
 namespace {
 
-std::vector<std::string> FilesIn(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 const std::vector<test::Record> kOldRecords = {{"Old", "a", "1"}, {"Old", "b", "2"}};
 const std::vector<test::Record> kNewRecords = {{"New", "c", std::string(100000, 'n')}};
 
@@ -109,7 +101,7 @@ TEST_F(SaveFaults, EachStepFailingOnceKeepsTheOldFileAndLeavesNoTemporary) {
 
         ExpectFailedSave(profile, fault);
         EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
-        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+        EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 
         // The fault has passed: the next save goes through.
         ASSERT_TRUE(profile.Save());
@@ -128,7 +120,7 @@ TEST_F(SaveFaults, EachStepFailingOnTheFirstSaveLeavesNoFile) {
         PrepareNewRecords(profile, dir / "p.xml");
         std::filesystem::remove(dir / "p.xml");
         ExpectFailedSave(profile, fault);
-        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{});
+        EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{});
     }
 }
 
@@ -146,7 +138,7 @@ TEST_F(SaveFaults, AFileSystemThatCannotExchangeFilesStillSaves) {
     };
     SaveRecords(dir / "p.xml", kNewRecords);
     EXPECT_NE(ReadBytes(dir / "p.xml").find("<c>nnn"), std::string::npos);
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+    EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
 
 TEST_F(SaveFaults, ADirectoryInThePlaceOfTheFileIsNotMovedAside) {
@@ -156,7 +148,7 @@ TEST_F(SaveFaults, ADirectoryInThePlaceOfTheFileIsNotMovedAside) {
     profile.m_bAutoSave = false;
     EXPECT_THROW(profile.SaveAs(dir / "p.xml"), CFileException);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "p.xml/inside"));
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+    EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
 
 // A killed save leaves its temporary behind; a later save of the same file
@@ -177,12 +169,12 @@ TEST_F(SaveFaults, ASaveRemovesOnlyStaleTemporariesOfItsOwnFile) {
     std::vector<std::string> expected = kept;
     expected.insert(expected.end(), {".p.xml.3.tmp", ".p.xml.456.tmp", "p.xml"});
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FilesIn(dir), expected);
+    EXPECT_EQ(test::FileNamesIn(dir), expected);
 
     close(running);
     SaveRecords(dir / "p.xml", kNewRecords);
     expected.erase(std::find(expected.begin(), expected.end(), ".p.xml.456.tmp"));
-    EXPECT_EQ(FilesIn(dir), expected);
+    EXPECT_EQ(test::FileNamesIn(dir), expected);
 }
 
 // Runs `body` in a child process without root's right to write anywhere.
@@ -213,7 +205,7 @@ TEST_F(SaveFaults, ADirectoryThatCannotBeWrittenRefusesTheSave) {
     EXPECT_EQ(result, 0) << "1: reported as saved; 2: the error text does not say why; "
                             "100: privileges could not be dropped";
     EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"p.xml"});
+    EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
 
 }  // namespace
