@@ -79,9 +79,13 @@ BenchCases AllCases(const BenchData& data) {
     return all;
 }
 
+bool Listed(const std::vector<std::string>& list, const std::string& name) {
+    return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
+}
+
 bool Selected(const Options& options, const BenchCase& benchCase) {
-    return options.only.empty() || std::find(options.only.begin(), options.only.end(),
-                                             benchCase.subject) != options.only.end();
+    return Listed(options.only, benchCase.subject) &&
+           Listed(options.workloads, WorkloadName(benchCase.workload));
 }
 
 std::size_t Operations(Workload workload, const BenchData& data) {
