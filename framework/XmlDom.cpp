@@ -51,8 +51,22 @@ bool IsContentNode(const pugi::xml_node& node) {
     }
 }
 
-// Reads a whole regular file; sets errno and returns false otherwise.
-bool ReadFile(const std::string& path, std::string& content) {
+void LocateOffset(const std::string& content, std::size_t offset, XmlParseError& error) {
+    offset = std::min(offset, content.size());
+    error.line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (content[i] == '\n') {
+            ++error.line;
+            lineStart = i + 1;
+        }
+    }
+    error.column = offset - lineStart + 1;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -80,21 +94,6 @@ bool ReadFile(const std::string& path, std::string& content) {
     errno = savedErrno;
     return ok;
 }
-
-void LocateOffset(const std::string& content, std::size_t offset, XmlParseError& error) {
-    offset = std::min(offset, content.size());
-    error.line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (content[i] == '\n') {
-            ++error.line;
-            lineStart = i + 1;
-        }
-    }
-    error.column = offset - lineStart + 1;
-}
-
-}  // namespace
 
 bool XmlNode::IsElement() const { return pugi::xml_node(m_node).type() == pugi::node_element; }
 
@@ -185,7 +184,7 @@ bool XmlDocument::Load(const std::string& path) {
     m_error = {};
     m_doc->reset();
     m_text.clear();
-    if (!ReadFile(path, m_text)) {
+    if (!ReadWholeFile(path, m_text)) {
         m_error.reason = std::strerror(errno);
         return false;
     }
@@ -198,7 +197,7 @@ bool XmlDocument::Load(const std::string& path) {
     m_error.reason = result.description();
     // Parsing wrote into the buffer; the place is counted on the bytes as read.
     std::string content;
-    if (ReadFile(path, content))
+    if (ReadWholeFile(path, content))
         LocateOffset(content, static_cast<std::size_t>(result.offset), m_error);
     m_doc->reset();
     m_text.clear();

@@ -41,6 +41,9 @@ struct XmlParseError {
     std::size_t column = 0;  // 1-based, in bytes
 };
 
+// Reads the whole regular file at `path`; false, with errno set, when it cannot.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
 // A parsed XML document. Comments and processing instructions are kept; no
 // document type, external entity or network resource is ever followed.
 class XmlDocument {

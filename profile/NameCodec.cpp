@@ -95,6 +95,8 @@ std::string EncodeElementName(std::string_view name) {
 }
 
 std::string DecodeElementName(std::string_view elementName) {
+    // Every escape starts with an underscore.
+    if (elementName.find('_') == std::string_view::npos) return std::string(elementName);
     if (elementName == kEmptyName) return {};
     std::string out;
     out.reserve(elementName.size());

@@ -25,15 +25,7 @@ void CProfile::RemoveAll() {
 }
 
 void CProfile::AddItem(std::string section, std::string key, std::string value) {
-    CProfileItem item;
-    item.SetSection(std::move(section));
-    item.SetKey(std::move(key));
-    item.SetValue(std::move(value));
-    AppendItem(std::move(item));
-}
-
-void CProfile::AppendItem(CProfileItem item) {
-    m_items.Append(std::move(item));
+    m_items.Append(std::move(section), std::move(key), std::move(value));
     m_index.Add(m_items.size() - 1);
 }
 

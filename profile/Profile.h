@@ -12,7 +12,7 @@
 #include "profile/ProfileItem.h"
 #include "profile/ProfileItems.h"
 
-class XmlNode;
+class XmlDocument;
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
@@ -67,8 +67,8 @@ class CProfile {
 
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
-    void AppendItem(CProfileItem item);
-    void LoadSection(const std::string& section, const XmlNode& node);
+    // Reads the file's records into the store, not yet indexed; false after telling why.
+    bool ReadRecords(XmlDocument& document);
     void RemovePositions(const std::vector<std::size_t>& positions);
     void Compact() const;
     std::string BuildDocument() const;

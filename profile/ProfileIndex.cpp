@@ -97,11 +97,32 @@ void ProfileIndex::ForgetSection(std::unordered_map<std::string, Positions>::ite
 }
 
 void ProfileIndex::Add(std::size_t position) {
-    if (position >= kFree) throw std::length_error("too many records for the profile's index");
-    const CProfileItem& item = m_items[position];
     if (4 * (m_pairCount + 1) > 3 * m_pairs.size())
         Rehash(std::max<std::size_t>(16, 2 * m_pairs.size()));
-    const std::uint32_t hash = PairHash(item.GetSection(), item.GetKey());
+    const CProfileItem& item = m_items[position];
+    AddHashed(position, PairHash(item.GetSection(), item.GetKey()));
+}
+
+void ProfileIndex::AddFrom(std::size_t first) {
+    const std::size_t last = m_items.size();
+    Reserve(m_pairCount + (last - first));
+    std::vector<std::uint32_t> hashes;
+    hashes.reserve(last - first);
+    for (std::size_t position = first; position < last; ++position)
+        hashes.push_back(PairHash(m_items[position].GetSection(), m_items[position].GetKey()));
+    // Each record's slot is fetched well before it is needed, so that the
+    // table's cache misses overlap instead of coming one after the other.
+    constexpr std::size_t kLookAhead = 16;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        if (i + kLookAhead < hashes.size())
+            __builtin_prefetch(&m_pairs[HomeSlot(hashes[i + kLookAhead])]);
+        AddHashed(first + i, hashes[i]);
+    }
+}
+
+void ProfileIndex::AddHashed(std::size_t position, std::uint32_t hash) {
+    if (position >= kFree) throw std::length_error("too many records for the profile's index");
+    const CProfileItem& item = m_items[position];
     PairSlot& slot = m_pairs[FindSlot(item.GetSection(), item.GetKey(), hash)];
     if (slot.position == kFree) {
         slot = {hash, static_cast<std::uint32_t>(position)};

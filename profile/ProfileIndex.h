@@ -22,10 +22,10 @@ class ProfileIndex {
     explicit ProfileIndex(const ProfileItems& items) : m_items(items) {}
 
     void Clear();
-    // Makes room for `count` pairs in all, so that adding them never rehashes.
-    void Reserve(std::size_t count);
     // The record at `position` was just appended.
     void Add(std::size_t position);
+    // The records from `first` up to the end were just appended, in store order.
+    void AddFrom(std::size_t first);
 
     std::size_t FindFirst(std::string_view section, std::string_view key) const;
     // The section's record positions in store order; empty when it has none.
@@ -55,9 +55,12 @@ class ProfileIndex {
     std::size_t HomeSlot(std::uint32_t hash) const;
     // The slot holding the pair, or the free slot where it would go.
     std::size_t FindSlot(std::string_view section, std::string_view key, std::uint32_t hash) const;
+    void AddHashed(std::size_t position, std::uint32_t hash);
     void InsertPair(PairSlot entry);
     void ErasePair(std::string_view section, std::string_view key);
     void Rehash(std::size_t slotCount);
+    // Makes room for `count` pairs in all, so that adding them never rehashes.
+    void Reserve(std::size_t count);
     Positions& SectionOf(const std::string& section);
     void ForgetSection(std::unordered_map<std::string, Positions>::iterator found);
 

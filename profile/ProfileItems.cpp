@@ -1,10 +1,13 @@
 #include "profile/ProfileItems.h"
 
-void ProfileItems::Append(CProfileItem item) {
+void ProfileItems::Append(std::string section, std::string key, std::string value) {
     if (m_size == m_blocks.size() * kBlockSize)
         m_blocks.push_back(std::make_unique<CProfileItem[]>(kBlockSize));
     m_removed.push_back(false);
-    (*this)[m_size++] = std::move(item);
+    CProfileItem& item = (*this)[m_size++];
+    item.SetSection(std::move(section));
+    item.SetKey(std::move(key));
+    item.SetValue(std::move(value));
 }
 
 void ProfileItems::Remove(std::size_t position) {

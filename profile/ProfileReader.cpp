@@ -1,3 +1,5 @@
+#include "profile/ProfileReader.h"
+
 #include "framework/XmlDom.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
@@ -12,7 +14,25 @@ std::string DescribeLoadFailure(const std::string& file, const XmlParseError& er
     return text + error.reason;
 }
 
+void ReadSection(const std::string& section, const XmlNode& node, const AddRecord& add) {
+    if (!node.HasChildNodes()) return;
+    for (const XmlNode& child : node.ChildNodes())
+        add(section, child.IsElement() ? DecodeElementName(child.NodeName()) : child.NodeName(),
+            child.Text());
+}
+
+// Files the writer wrote, the usual case, are read without building a document.
+bool ReadFileInWriterFormat(const std::string& path, const AddRecord& add) {
+    std::string text;
+    return ReadWholeFile(path, text) && ReadWriterFormat(text, add);
+}
+
 }  // namespace
+
+void ReadDocument(const XmlNode& root, const AddRecord& add) {
+    for (const XmlNode& section : root.ElementChildren())
+        ReadSection(DecodeElementName(section.NodeName()), section, add);
+}
 
 bool CProfile::Load(const std::string& name) {
     m_strFile = ResolvePath(name);
@@ -27,30 +47,35 @@ bool CProfile::Load(const std::string& name) {
         AfxMessageBox("Failed to load DOM. Missing MSXML.DLL?", MB_OK);
         return false;
     }
-    if (!document->Load(m_strFile)) {
+    try {
+        if (!ReadRecords(*document)) return false;
+    } catch (...) {
+        RemoveAll();  // the records read so far are not indexed
+        throw;
+    }
+    // All at once: far faster than record by record for a large file.
+    m_index.AddFrom(0);
+    m_bLoadFailed = false;
+    m_strError.clear();
+    return true;
+}
+
+bool CProfile::ReadRecords(XmlDocument& document) {
+    const AddRecord add = [this](std::string section, std::string key, std::string value) {
+        m_items.Append(std::move(section), std::move(key), std::move(value));
+    };
+    if (ReadFileInWriterFormat(m_strFile, add)) return true;
+    m_items.Clear();
+    if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
         if (!m_strFile.empty())
-            m_strError = DescribeLoadFailure(m_strFile, document->LastError()) +
+            m_strError = DescribeLoadFailure(m_strFile, document.LastError()) +
                          "; a save keeps this content as " + BadCopyPath();
         AfxMessageBox(
             "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",
             MB_OK);
         return false;
     }
-    m_bLoadFailed = false;
-    m_strError.clear();
-    for (const XmlNode& section : document->DocumentElement().ElementChildren())
-        LoadSection(DecodeElementName(section.NodeName()), section);
+    ReadDocument(document.DocumentElement(), add);
     return true;
-}
-
-void CProfile::LoadSection(const std::string& section, const XmlNode& node) {
-    if (!node.HasChildNodes()) return;
-    for (const XmlNode& child : node.ChildNodes()) {
-        CProfileItem item;
-        item.SetSection(section);
-        item.SetKey(child.IsElement() ? DecodeElementName(child.NodeName()) : child.NodeName());
-        item.SetValue(child.Text());
-        AppendItem(std::move(item));
-    }
 }

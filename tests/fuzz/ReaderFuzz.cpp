@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the reader as a profile file. Whatever loads must
-// save and read back to the same records, in the writer's order.
+// save and read back to the same records, in the writer's order. Whatever the
+// reader of the writer's own form accepts, the document reader must read to
+// the same records.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,8 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/XmlDom.h"
 #include "profile/NameRule.h"
 #include "profile/Profile.h"
+#include "profile/ProfileReader.h"
 
 namespace {
 
@@ -24,6 +28,22 @@ std::vector<Record> RecordsOf(const CProfile& profile) {
         records.emplace_back(item.GetSection(), item.GetKey(), item.GetValue());
     }
     return records;
+}
+
+AddRecord CollectInto(std::vector<Record>& records) {
+    return [&records](std::string section, std::string key, std::string value) {
+        records.emplace_back(std::move(section), std::move(key), std::move(value));
+    };
+}
+
+void CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
+    std::vector<Record> direct;
+    if (!ReadWriterFormat(bytes, CollectInto(direct))) return;
+    const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
+    if (!document->Load(path)) std::abort();
+    std::vector<Record> parsed;
+    ReadDocument(document->DocumentElement(), CollectInto(parsed));
+    if (parsed != direct) std::abort();
 }
 
 std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
@@ -60,9 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = memfd_create("profile", MFD_CLOEXEC);
     if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
 
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    CheckBothReadersAgree({reinterpret_cast<const char*>(data), size}, path);
+
     CProfile profile;
     profile.m_bAutoSave = false;
-    const bool loaded = profile.Load("/proc/self/fd/" + std::to_string(fd));
+    const bool loaded = profile.Load(path);
     close(fd);
     if (!loaded) return 0;
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class XmlNode;
+
+// Receives the records of a profile file in document order.
+using AddRecord = std::function<void(std::string section, std::string key, std::string value)>;
+
+// Reads a parsed document: each element child of the root is a section, and
+// each child node of a section one record of it.
+void ReadDocument(const XmlNode& root, const AddRecord& add);
+
+// Reads a file in exactly the form the writer gives it, straight from its
+// bytes, without building a document: the same records that ReadDocument
+// gives for it. False at the first thing that form does not hold (a
+// declaration, comment, CDATA section, attribute, entity reference other than
+// the predefined ones and &#13;, other white space or line ends, a non-ASCII
+// name...); what was added until then must be discarded and the file read as
+// a document.
+bool ReadWriterFormat(std::string_view text, const AddRecord& add);

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "framework/XmlDom.h"
+#include "profile/ProfileReader.h"
+
+using test::Record;
+
+namespace {
+
+struct Reading {
+    bool accepted = false;
+    std::vector<Record> records;
+};
+
+AddRecord CollectInto(std::vector<Record>& records) {
+    return [&records](std::string section, std::string key, std::string value) {
+        records.emplace_back(std::move(section), std::move(key), std::move(value));
+    };
+}
+
+Reading ReadDirectly(const std::string& text) {
+    Reading reading;
+    reading.accepted = ReadWriterFormat(text, CollectInto(reading.records));
+    return reading;
+}
+
+std::vector<Record> ReadAsDocument(const std::string& text) {
+    test::ComScope com;
+    test::TempDir dir;
+    test::WriteBytes(dir / "p.xml", text);
+    const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
+    EXPECT_TRUE(document->Load(dir / "p.xml")) << text;
+    std::vector<Record> records;
+    ReadDocument(document->DocumentElement(), CollectInto(records));
+    return records;
+}
+
+std::string InWriterForm(const std::string& records) {
+    return "<xml>\r\n\t<S>\r\n" + records + "\t</S>\r\n</xml>\r\n";
+}
+
+TEST(WriterFormatReader, GivesWhatTheDocumentReaderGivesForTheWritersOwnForm) {
+    const std::vector<std::pair<std::string, std::vector<Record>>> cases = {
+        {"<xml>\r\n</xml>\r\n", {}},
+        {"<xml>\r\n\t<S>\r\n\t</S>\r\n</xml>\r\n", {}},
+        {InWriterForm("\t\t<k>v</k>\r\n\t\t<k></k>\r\n"), {{"S", "k", "v"}, {"S", "k", ""}}},
+        {InWriterForm("\t\t<k>a &amp; &lt;b&gt; &quot;&apos; &#13;</k>\r\n"),
+         {{"S", "k", "a & <b> \"' \r"}}},
+        {InWriterForm("\t\t<k>one\r\ntwo\r\n</k>\r\n"), {{"S", "k", "one\ntwo\n"}}},
+        {InWriterForm("\t\t<k> \t </k>\r\n\t\t<j>\r\n</j>\r\n"),
+         {{"S", "k", " \t "}, {"S", "j", "\n"}}},
+        {InWriterForm("\t\t<k>\xC3\xA9 \xFF</k>\r\n"), {{"S", "k", "\xC3\xA9 \xFF"}}},
+        {"<xml>\r\n\t<Recent_x0020_List>\r\n\t\t<_x0031_st>v</_x0031_st>\r\n\t\t<_x0000_>e</"
+         "_x0000_>\r\n\t</Recent_x0020_List>\r\n\t<_x0000_>\r\n\t\t<k.2-a_b>w</k.2-a_b>\r\n\t</"
+         "_x0000_>\r\n</xml>\r\n",
+         {{"Recent List", "1st", "v"}, {"Recent List", "", "e"}, {"", "k.2-a_b", "w"}}},
+        {"<xml>\r\n\t<S>\r\n\t\t<k>1</k>\r\n\t</S>\r\n\t<s>\r\n\t\t<K>2</K>\r\n\t</s>\r\n</"
+         "xml>\r\n",
+         {{"S", "k", "1"}, {"s", "K", "2"}}},
+    };
+    for (const auto& [text, records] : cases) {
+        const Reading reading = ReadDirectly(text);
+        EXPECT_TRUE(reading.accepted) << text;
+        EXPECT_EQ(reading.records, records) << text;
+        EXPECT_EQ(ReadAsDocument(text), records) << text;
+    }
+}
+
+TEST(WriterFormatReader, LeavesEverythingElseToTheDocumentReader) {
+    const std::vector<std::string> cases = {
+        "",
+        "<xml>\r\n</xml>",
+        "<xml>\r\n</xml>\r\n\r\n",
+        "<xml>\n\t<S>\n\t\t<k>v</k>\n\t</S>\n</xml>\n",
+        "\xEF\xBB\xBF<xml>\r\n</xml>\r\n",
+        "<?xml version=\"1.0\"?>\r\n<xml>\r\n</xml>\r\n",
+        "<settings>\r\n</settings>\r\n",
+        "<xml>\r\n<!-- c -->\r\n</xml>\r\n",
+        InWriterForm("\t\t<!-- c -->\r\n"),
+        InWriterForm("\t\t<![CDATA[x]]>\r\n"),
+        InWriterForm("\t\t<?pi x?>\r\n"),
+        InWriterForm("\t\ttext\r\n"),
+        InWriterForm("\t\t<k a=\"1\">v</k>\r\n"),
+        InWriterForm("\t\t<k >v</k>\r\n"),
+        InWriterForm("\t\t<k/>\r\n"),
+        InWriterForm("\t\t<k>v</j>\r\n"),
+        InWriterForm("\t\t<k>v</kk>\r\n"),
+        InWriterForm("\t\t<k><a>1</a></k>\r\n"),
+        InWriterForm("\t\t<k>&#65;</k>\r\n"),
+        InWriterForm("\t\t<k>&#xD;</k>\r\n"),
+        InWriterForm("\t\t<k>&nbsp;</k>\r\n"),
+        InWriterForm("\t\t<k>&amp</k>\r\n"),
+        InWriterForm("\t\t<k>a\rb</k>\r\n"),
+        InWriterForm("\t\t<k>a\nb</k>\r\n"),
+        InWriterForm("\t\t<k>a>b</k>\r\n"),
+        InWriterForm("\t\t<k>a\x01</k>\r\n"),
+        InWriterForm(std::string("\t\t<k>a\0b</k>\r\n", 14)),
+        InWriterForm("\t\t<p:k>v</p:k>\r\n"),
+        InWriterForm("\t\t<\xC3\xA9>v</\xC3\xA9>\r\n"),
+        InWriterForm("\t\t<1k>v</1k>\r\n"),
+        InWriterForm("\t\t<k>v</k>\n"),
+        InWriterForm("  <k>v</k>\r\n"),
+        "<xml>\r\n\t<S>\r\n\t\t<k>v</k>\r\n</xml>\r\n",
+    };
+    for (const std::string& text : cases) EXPECT_FALSE(ReadDirectly(text).accepted) << text;
+}
+
+}  // namespace
