@@ -71,9 +71,21 @@ void AppendEscape(std::string& out, char32_t c) {
     out += escape;
 }
 
+// ASCII letters, digits, '.', '-' and '_', not starting with a digit, '.' or
+// '-', and no underscore that could start an escape: written as it is.
+bool IsPlainAsciiName(std::string_view name) {
+    const auto plain = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.';
+    };
+    return !name.empty() && IsNameStartChar(static_cast<unsigned char>(name[0])) &&
+           std::ranges::all_of(name, plain) && name.find("_x") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string EncodeElementName(std::string_view name) {
+    if (IsPlainAsciiName(name)) return std::string(name);
     if (name.empty()) return std::string(kEmptyName);
     std::string out;
     out.reserve(name.size());

@@ -1,5 +1,6 @@
 #include "profile/XmlText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,6 +64,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 bool IsXmlText(std::string_view text, std::string& why) {
     char where[128];
+    // Printable ASCII, by far the most common text, needs no closer look.
+    if (std::ranges::all_of(text, [](char c) { return c >= 0x20 && c < 0x7F; })) return true;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t start = pos;
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
@@ -90,8 +93,14 @@ bool IsXmlText(std::string_view text, std::string& why) {
 }
 
 void AppendEscapedValue(std::string& out, std::string_view value) {
-    for (const char c : value) {
-        switch (c) {
+    const auto needsEscape = [](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '\r' || c == '\n';
+    };
+    for (auto special = std::ranges::find_if(value, needsEscape); special != value.end();
+         special = std::ranges::find_if(value, needsEscape)) {
+        const auto length = static_cast<std::size_t>(special - value.begin());
+        out.append(value.substr(0, length));
+        switch (*special) {
             case '&':
                 out += "&amp;";
                 break;
@@ -104,13 +113,12 @@ void AppendEscapedValue(std::string& out, std::string_view value) {
             case '\r':
                 out += "&#13;";
                 break;
-            case '\n':
-                out += "\r\n";
-                break;
             default:
-                out += c;
+                out += "\r\n";
         }
+        value.remove_prefix(length + 1);
     }
+    out.append(value);
 }
 
 void AppendWithCrLf(std::string& out, std::string_view text) {
