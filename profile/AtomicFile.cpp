@@ -148,6 +148,9 @@ class TemporaryFile {
             if (written <= 0) Fail(written < 0 ? errno : ENOSPC);
             content.remove_prefix(static_cast<std::size_t>(written));
         }
+    }
+
+    void FlushAndClose() {
         if (m_steps.flushFile(m_fd) != 0) Fail(errno);
         if (m_steps.closeFile(std::exchange(m_fd, -1)) != 0) Fail(errno);
     }
@@ -222,6 +225,12 @@ class TemporaryFile {
 }  // namespace
 
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
+    return ReplaceFileContent(
+        path, [content](const auto& write) { write(content); }, error);
+}
+
+bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
+                        std::string& error) {
     if (path.empty()) {
         error = "no profile file name";
         return false;
@@ -230,7 +239,8 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
     RemoveStaleTemporaries(target);
     TemporaryFile file(target);
     if (!file.Create(error)) return false;
-    file.Write(content);
+    writeContent([&file](std::string_view piece) { file.Write(piece); });
+    file.FlushAndClose();
     file.MoveOverTarget();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,14 @@
 // cannot exchange two files does a failed directory flush leave the new
 // content in place; it is still reported.)
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error);
+
+// Hands each piece of the content, in order, to the function it is given.
+using ContentWriter = std::function<void(const std::function<void(std::string_view)>& write)>;
+// As above, with the content written piece by piece as `writeContent` produces
+// it, so that it never has to be held whole. What `writeContent` throws passes
+// to the caller; the old file is then left as it was.
+bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
+                        std::string& error);
 
 // Replaces the content of `copyPath` with that of the file at `path`, as
 // ReplaceFileContent does. True, with nothing done, when no file is at `path`;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/Com.h"
@@ -71,7 +73,8 @@ class CProfile {
     bool ReadRecords(XmlDocument& document);
     void RemovePositions(const std::vector<std::size_t>& positions);
     void Compact() const;
-    std::string BuildDocument() const;
+    // Hands the document to `write` piece by piece, in order.
+    void WriteDocument(const std::function<void(std::string_view)>& write) const;
     // Finds a record that XML cannot carry, and says which and why.
     bool FindUnwritable(std::string& why) const;
     // Visits the records in store order.

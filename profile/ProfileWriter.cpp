@@ -42,20 +42,30 @@ void AppendRecord(std::string& out, const CProfileItem& item) {
 
 }  // namespace
 
-std::string CProfile::BuildDocument() const {
-    std::string text = "<xml>\r\n";
+void CProfile::WriteDocument(const std::function<void(std::string_view)>& write) const {
+    // Pieces small enough to stay in the cache between being built and written.
+    constexpr std::size_t kPieceSize = 256 * 1024;
+    std::string text;
+    text.reserve(kPieceSize + kPieceSize / 4);
+    text += "<xml>\r\n";
     for (const SectionGroup& group : GroupBySection()) {
         const std::string element = EncodeElementName(*group.name);
         text += "\t<";
         text += element;
         text += ">\r\n";
-        for (const std::size_t position : *group.positions) AppendRecord(text, m_items[position]);
+        for (const std::size_t position : *group.positions) {
+            AppendRecord(text, m_items[position]);
+            if (text.size() >= kPieceSize) {
+                write(text);
+                text.clear();
+            }
+        }
         text += "\t</";
         text += element;
         text += ">\r\n";
     }
     text += "</xml>\r\n";
-    return text;
+    write(text);
 }
 
 bool CProfile::FindUnwritable(std::string& why) const {
@@ -86,7 +96,8 @@ bool CProfile::Save() {
         m_strError = why;
         return false;
     }
-    if (!ReplaceFileContent(m_strFile, BuildDocument(), why)) {
+    const ContentWriter writeDocument = [this](const auto& write) { WriteDocument(write); };
+    if (!ReplaceFileContent(m_strFile, writeDocument, why)) {
         m_strError = why;
         return false;
     }
