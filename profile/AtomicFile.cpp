@@ -226,7 +226,12 @@ class TemporaryFile {
 
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
     return ReplaceFileContent(
-        path, [content](const auto& write) { write(content); }, error);
+        path,
+        [content](const auto& write, std::string&) {
+            write(content);
+            return true;
+        },
+        error);
 }
 
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
@@ -239,7 +244,7 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
     RemoveStaleTemporaries(target);
     TemporaryFile file(target);
     if (!file.Create(error)) return false;
-    writeContent([&file](std::string_view piece) { file.Write(piece); });
+    if (!writeContent([&file](std::string_view piece) { file.Write(piece); }, error)) return false;
     file.FlushAndClose();
     file.MoveOverTarget();
     return true;

@@ -23,11 +23,14 @@
 // content in place; it is still reported.)
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error);
 
-// Hands each piece of the content, in order, to the function it is given.
-using ContentWriter = std::function<void(const std::function<void(std::string_view)>& write)>;
+// Hands each piece of the content, in order, to `write`. Returns false, with
+// `error` saying why, to abandon the save.
+using ContentWriter =
+    std::function<bool(const std::function<void(std::string_view)>& write, std::string& error)>;
 // As above, with the content written piece by piece as `writeContent` produces
-// it, so that it never has to be held whole. What `writeContent` throws passes
-// to the caller; the old file is then left as it was.
+// it, so that it never has to be held whole. When `writeContent` abandons the
+// save, this returns false with its error; what it throws passes to the
+// caller. Either way the old file is left as it was.
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
                         std::string& error);
 

@@ -73,9 +73,10 @@ class CProfile {
     bool ReadRecords(XmlDocument& document);
     void RemovePositions(const std::vector<std::size_t>& positions);
     void Compact() const;
-    // Hands the document to `write` piece by piece, in order.
-    void WriteDocument(const std::function<void(std::string_view)>& write) const;
-    // Finds a record that XML cannot carry, and says which and why.
+    // Hands the document to `write` piece by piece, in order. Stops with false
+    // at a record that XML cannot carry.
+    bool WriteDocument(const std::function<void(std::string_view)>& write) const;
+    // Finds the first record in store order that XML cannot carry, and says which and why.
     bool FindUnwritable(std::string& why) const;
     // Visits the records in store order.
     template <typename Visit>

@@ -17,44 +17,50 @@ bool FitsCdata(std::string_view text) {
     return text.find("]]>") == std::string_view::npos && text.find('\r') == std::string_view::npos;
 }
 
-void AppendRecord(std::string& out, const CProfileItem& item) {
+// False, with part of the record appended, when XML cannot carry it.
+bool AppendRecord(std::string& out, const CProfileItem& item) {
     const std::string& key = item.GetKey();
     const std::string& value = item.GetValue();
+    if (!IsXmlText(key)) return false;
     if (key == kCommentKey && FitsComment(value)) {
         out += "\t\t<!--";
         AppendWithCrLf(out, value);
         out += "-->\r\n";
-    } else if (key == kCdataKey && FitsCdata(value)) {
+        return IsXmlText(value);
+    }
+    if (key == kCdataKey && FitsCdata(value)) {
         out += "\t\t<![CDATA[";
         AppendWithCrLf(out, value);
         out += "]]>\r\n";
-    } else {
-        const std::string element = EncodeElementName(key);
-        out += "\t\t<";
-        out += element;
-        out += '>';
-        AppendEscapedValue(out, value);
-        out += "</";
-        out += element;
-        out += ">\r\n";
+        return IsXmlText(value);
     }
+    const std::string element = EncodeElementName(key);
+    out += "\t\t<";
+    out += element;
+    out += '>';
+    if (!AppendEscapedValue(out, value)) return false;
+    out += "</";
+    out += element;
+    out += ">\r\n";
+    return true;
 }
 
 }  // namespace
 
-void CProfile::WriteDocument(const std::function<void(std::string_view)>& write) const {
+bool CProfile::WriteDocument(const std::function<void(std::string_view)>& write) const {
     // Pieces small enough to stay in the cache between being built and written.
     constexpr std::size_t kPieceSize = 256 * 1024;
     std::string text;
     text.reserve(kPieceSize + kPieceSize / 4);
     text += "<xml>\r\n";
     for (const SectionGroup& group : GroupBySection()) {
+        if (!IsXmlText(*group.name)) return false;
         const std::string element = EncodeElementName(*group.name);
         text += "\t<";
         text += element;
         text += ">\r\n";
         for (const std::size_t position : *group.positions) {
-            AppendRecord(text, m_items[position]);
+            if (!AppendRecord(text, m_items[position])) return false;
             if (text.size() >= kPieceSize) {
                 write(text);
                 text.clear();
@@ -66,6 +72,7 @@ void CProfile::WriteDocument(const std::function<void(std::string_view)>& write)
     }
     text += "</xml>\r\n";
     write(text);
+    return true;
 }
 
 bool CProfile::FindUnwritable(std::string& why) const {
@@ -78,8 +85,8 @@ bool CProfile::FindUnwritable(std::string& why) const {
                             : !IsXmlText(item.GetValue(), reason) ? "value"
                                                                   : nullptr;
         if (field) {
-            why = "record [" + item.GetSection() + "] " + item.GetKey() + ": the " + field +
-                  " cannot be written as XML (" + reason + ")";
+            why = m_strFile + ": not saved: record [" + item.GetSection() + "] " + item.GetKey() +
+                  ": the " + field + " cannot be written as XML (" + reason + ")";
             return true;
         }
     }
@@ -87,17 +94,22 @@ bool CProfile::FindUnwritable(std::string& why) const {
 }
 
 bool CProfile::Save() {
+    // The old content of a file that failed to load is kept aside only once the
+    // new content is complete, so a refused save leaves no copy behind.
+    const ContentWriter writeDocument = [this](const auto& write, std::string& error) {
+        return WriteDocument(write) &&
+               (!m_bLoadFailed || KeepCopyOfFile(m_strFile, BadCopyPath(), error));
+    };
     std::string why;
-    if (FindUnwritable(why)) {
-        m_strError = m_strFile + ": not saved: " + why;
-        return false;
+    bool saved = false;
+    try {
+        saved = ReplaceFileContent(m_strFile, writeDocument, why);
+    } catch (const CFileException&) {
+        if (!FindUnwritable(why)) throw;
     }
-    if (m_bLoadFailed && !KeepCopyOfFile(m_strFile, BadCopyPath(), why)) {
-        m_strError = why;
-        return false;
-    }
-    const ContentWriter writeDocument = [this](const auto& write) { WriteDocument(write); };
-    if (!ReplaceFileContent(m_strFile, writeDocument, why)) {
+    // Whatever else went wrong, a record that cannot be written is what a failed save reports.
+    if (!saved) {
+        FindUnwritable(why);
         m_strError = why;
         return false;
     }

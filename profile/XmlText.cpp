@@ -1,6 +1,7 @@
 #include "profile/XmlText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -11,6 +12,48 @@ bool IsXmlChar(char32_t c) {
 }
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Bytes a value is written with as they are: printable ASCII and TAB, but no markup.
+constexpr std::array<bool, 256> kPlainValueBytes = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0x20; byte < 0x80; ++byte) plain[byte] = true;
+    plain['\t'] = true;
+    plain['<'] = plain['>'] = plain['&'] = false;
+    return plain;
+}();
+
+bool IsPlainValueByte(char c) { return kPlainValueBytes[static_cast<unsigned char>(c)]; }
+
+// Appends the character at the front of `value`, which is not plain, and moves past it.
+bool AppendSpecialCharacter(std::string& out, std::string_view& value) {
+    std::size_t length = 1;
+    switch (value.front()) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "\r\n";
+            break;
+        default: {
+            // Anything else is a control character, refused, or the start of a UTF-8 sequence.
+            length = 0;
+            char32_t c = 0;
+            if (!DecodeUtf8(value, length, c) || c < 0x80 || !IsXmlChar(c)) return false;
+            out.append(value.substr(0, length));
+        }
+    }
+    value.remove_prefix(length);
+    return true;
+}
 
 }  // namespace
 
@@ -92,33 +135,20 @@ bool IsXmlText(std::string_view text, std::string& why) {
     return true;
 }
 
-void AppendEscapedValue(std::string& out, std::string_view value) {
-    const auto needsEscape = [](char c) {
-        return c == '&' || c == '<' || c == '>' || c == '\r' || c == '\n';
-    };
-    for (auto special = std::ranges::find_if(value, needsEscape); special != value.end();
-         special = std::ranges::find_if(value, needsEscape)) {
-        const auto length = static_cast<std::size_t>(special - value.begin());
-        out.append(value.substr(0, length));
-        switch (*special) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                out += "\r\n";
-        }
-        value.remove_prefix(length + 1);
+bool IsXmlText(std::string_view text) {
+    std::string why;
+    return IsXmlText(text, why);
+}
+
+bool AppendEscapedValue(std::string& out, std::string_view value) {
+    for (;;) {
+        const auto special = std::ranges::find_if_not(value, IsPlainValueByte);
+        const auto plainLength = static_cast<std::size_t>(special - value.begin());
+        out.append(value.substr(0, plainLength));
+        value.remove_prefix(plainLength);
+        if (value.empty()) return true;
+        if (!AppendSpecialCharacter(out, value)) return false;
     }
-    out.append(value);
 }
 
 void AppendWithCrLf(std::string& out, std::string_view text) {

@@ -12,9 +12,12 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Whether XML 1.0 can carry `text`: valid UTF-8 of characters XML allows.
 // Otherwise `why` says what stands where.
 bool IsXmlText(std::string_view text, std::string& why);
+bool IsXmlText(std::string_view text);
 
 // Appends a value as element content: markup characters as entity references,
 // CR as a character reference (so it survives end-of-line handling), LF as CR LF.
-void AppendEscapedValue(std::string& out, std::string_view value);
+// False, with only part of the value appended, when IsXmlText would refuse it:
+// the value is checked as it is copied, so that it is read only once.
+bool AppendEscapedValue(std::string& out, std::string_view value);
 // Appends text as is, LF written as CR LF.
 void AppendWithCrLf(std::string& out, std::string_view text);
