@@ -27,6 +27,8 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
+    ${PROJECT_SOURCE_DIR}/profile/KeyTable.h
+    ${PROJECT_SOURCE_DIR}/profile/NameRule.h
     ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
     DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)
 install(FILES

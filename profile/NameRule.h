@@ -12,10 +12,13 @@ bool SameName(std::string_view a, std::string_view b);
 std::string FoldName(std::string_view name);
 std::size_t HashFoldedName(std::string_view name, std::size_t seed = 0);
 
+// Transparent, so that a container keyed by strings can be searched with a view.
 struct FoldedNameHash {
+    using is_transparent = void;
     std::size_t operator()(std::string_view name) const { return HashFoldedName(name); }
 };
 struct SameNameEqual {
+    using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
 };
 

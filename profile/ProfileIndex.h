@@ -1,19 +1,22 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "profile/KeyTable.h"
+#include "profile/NameRule.h"
+
 class ProfileItems;
 
-// Finds records by name without scanning the store: the first record of every
-// (section, key) pair, and the positions of each section's records in store
-// order. Names match by the store's name rule. Positions index the store's
-// records, which the index reads but never changes; the store reports every
-// append, removal and move.
+// Finds records by name without scanning the store: for each section, the
+// positions of its records in store order and the first record of each of its
+// keys. Names match by the store's name rule. Keeping each section's keys apart
+// keeps the lookups of one section close together in memory. Positions index
+// the store's records, which the index reads but never changes; the store
+// reports every append, removal and move.
 class ProfileIndex {
   public:
     using Positions = std::vector<std::size_t>;
@@ -42,32 +45,22 @@ class ProfileIndex {
     void Renumber(const std::vector<std::size_t>& newPosition);
 
   private:
-    // An open-addressing table with linear probing: each used slot holds the
-    // position of a pair's first record and 32 bits of the pair's hash. Names
-    // are read from the record itself, so slots stay small and need no allocation.
-    struct PairSlot {
-        std::uint32_t hash = 0;
-        std::uint32_t position = kFree;
+    struct Section {
+        Positions positions;
+        KeyTable keys;
+        // Whether some key was ever added twice: until then, removing a key
+        // removes just its first record, without a scan of the section.
+        bool keyRepeated = false;
     };
-    static constexpr std::uint32_t kFree = UINT32_MAX;
+    // By the section's name as first added, found under the name rule.
+    using Sections = std::unordered_map<std::string, Section, FoldedNameHash, SameNameEqual>;
 
-    static std::uint32_t PairHash(std::string_view section, std::string_view key);
-    std::size_t HomeSlot(std::uint32_t hash) const;
-    // The slot holding the pair, or the free slot where it would go.
-    std::size_t FindSlot(std::string_view section, std::string_view key, std::uint32_t hash) const;
-    void AddHashed(std::size_t position, std::uint32_t hash);
-    void InsertPair(PairSlot entry);
-    void ErasePair(std::string_view section, std::string_view key);
-    void Rehash(std::size_t slotCount);
-    // Makes room for `count` pairs in all, so that adding them never rehashes.
-    void Reserve(std::size_t count);
-    Positions& SectionOf(const std::string& section);
-    void ForgetSection(std::unordered_map<std::string, Positions>::iterator found);
+    Section& SectionOf(const std::string& section);
+    const Section* FindSection(std::string_view section) const;
+    void ForgetSection(Sections::iterator found);
 
     const ProfileItems& m_items;
-    std::vector<PairSlot> m_pairs;  // size a power of two, or empty
-    std::size_t m_pairCount = 0;
-    std::unordered_map<std::string, Positions> m_sections;  // by folded name
+    Sections m_sections;
     // The section the last record was added to: records mostly come section by section.
-    Positions* m_lastSection = nullptr;
+    Section* m_lastSection = nullptr;
 };

@@ -1,0 +1,88 @@
+#include "profile/KeyTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+#include "profile/NameRule.h"
+#include "profile/ProfileItems.h"
+
+std::uint32_t KeyTable::KeyHash(std::string_view key) {
+    const std::size_t hash = HashFoldedName(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t KeyTable::HomeSlot(std::uint32_t hash) const {
+    // Fibonacci hashing spreads the hash's bits over the table.
+    return (hash * 0x9E3779B9u) >> (32 - std::countr_zero(m_slots.size()));
+}
+
+std::size_t KeyTable::FindSlot(const ProfileItems& items, std::string_view key,
+                               std::uint32_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = HomeSlot(hash);; slot = (slot + 1) & mask) {
+        const Slot& entry = m_slots[slot];
+        if (entry.position == kFree) return slot;
+        if (entry.hash == hash && SameName(items[entry.position].GetKey(), key)) return slot;
+    }
+}
+
+void KeyTable::Insert(Slot entry) {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = HomeSlot(entry.hash);
+    while (m_slots[slot].position != kFree) slot = (slot + 1) & mask;
+    m_slots[slot] = entry;
+}
+
+void KeyTable::Rehash(std::size_t slotCount) {
+    std::vector<Slot> old(slotCount);
+    old.swap(m_slots);
+    for (const Slot& entry : old)
+        if (entry.position != kFree) Insert(entry);
+}
+
+bool KeyTable::Add(const ProfileItems& items, std::size_t position) {
+    if (position >= kFree) throw std::length_error("too many records for the profile's index");
+    // At most three quarters full; small sections, the common case, start small.
+    if (4 * (m_count + 1) > 3 * m_slots.size())
+        Rehash(std::max<std::size_t>(4, 2 * m_slots.size()));
+    const std::string_view key = items[position].GetKey();
+    const std::uint32_t hash = KeyHash(key);
+    Slot& slot = m_slots[FindSlot(items, key, hash)];
+    if (slot.position != kFree) return false;
+    slot = {hash, static_cast<std::uint32_t>(position)};
+    ++m_count;
+    return true;
+}
+
+std::size_t KeyTable::Find(const ProfileItems& items, std::string_view key) const {
+    if (m_slots.empty()) return npos;
+    const std::uint32_t position = m_slots[FindSlot(items, key, KeyHash(key))].position;
+    return position == kFree ? npos : position;
+}
+
+// Backward-shift deletion keeps every probe run unbroken without tombstones.
+void KeyTable::Erase(const ProfileItems& items, std::string_view key) {
+    if (m_slots.empty()) return;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = FindSlot(items, key, KeyHash(key));
+    if (m_slots[hole].position == kFree) return;
+    --m_count;
+    for (std::size_t next = (hole + 1) & mask; m_slots[next].position != kFree;
+         next = (next + 1) & mask) {
+        const std::size_t home = HomeSlot(m_slots[next].hash);
+        // The entry may fill the hole unless its home lies after the hole, up to the entry.
+        const bool homeBetween = ((next - home) & mask) < ((next - hole) & mask);
+        if (!homeBetween) {
+            m_slots[hole] = m_slots[next];
+            hole = next;
+        }
+    }
+    m_slots[hole] = Slot{};
+}
+
+void KeyTable::Renumber(const std::vector<std::size_t>& newPosition) {
+    for (Slot& slot : m_slots)
+        if (slot.position != kFree)
+            slot.position = static_cast<std::uint32_t>(newPosition[slot.position]);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class ProfileItems;
+
+// The first record of each key of one section, found by the key's name under
+// the store's name rule. An open-addressing table with linear probing: each
+// used slot holds a record's position and 32 bits of its key's hash. Names are
+// read from the records themselves, so slots stay small and need no allocation.
+class KeyTable {
+  public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Takes the record at `position` as its key's first record, unless the key
+    // has one. True when the key is new.
+    bool Add(const ProfileItems& items, std::size_t position);
+    std::size_t Find(const ProfileItems& items, std::string_view key) const;
+    void Erase(const ProfileItems& items, std::string_view key);
+    // Records moved: newPosition[old] is where the record that stood at `old` stands now.
+    void Renumber(const std::vector<std::size_t>& newPosition);
+
+  private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = kFree;
+    };
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+
+    static std::uint32_t KeyHash(std::string_view key);
+    std::size_t HomeSlot(std::uint32_t hash) const;
+    // The slot holding the key, or the free slot where it would go.
+    std::size_t FindSlot(const ProfileItems& items, std::string_view key, std::uint32_t hash) const;
+    void Insert(Slot entry);
+    void Rehash(std::size_t slotCount);
+
+    std::vector<Slot> m_slots;  // size a power of two, or empty
+    std::size_t m_count = 0;
+};
