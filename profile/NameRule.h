@@ -10,7 +10,7 @@
 // text with ASCII letters folded; every other byte must be identical.
 bool SameName(std::string_view a, std::string_view b);
 std::string FoldName(std::string_view name);
-std::size_t HashFoldedName(std::string_view name, std::size_t seed = 0);
+std::size_t HashFoldedName(std::string_view name);
 
 // Transparent, so that a container keyed by strings can be searched with a view.
 struct FoldedNameHash {
