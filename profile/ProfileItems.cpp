@@ -1,6 +1,6 @@
 #include "profile/ProfileItems.h"
 
-void ProfileItems::Append(std::string section, std::string key, std::string value) {
+void ProfileItems::Append(std::string&& section, std::string&& key, std::string&& value) {
     if (m_size == m_blocks.size() * kBlockSize)
         m_blocks.push_back(std::make_unique<CProfileItem[]>(kBlockSize));
     m_removed.push_back(false);

@@ -26,7 +26,7 @@ class ProfileItems {
         return m_blocks[position >> kBlockShift][position & kBlockMask];
     }
 
-    void Append(std::string section, std::string key, std::string value);
+    void Append(std::string&& section, std::string&& key, std::string&& value);
     void Remove(std::size_t position);
     // Closes the holes, keeping the order. Returns where each record now
     // stands, by its old position (npos for a hole).
