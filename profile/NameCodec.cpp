@@ -71,6 +71,8 @@ void AppendEscape(std::string& out, char32_t c) {
     out += escape;
 }
 
+}  // namespace
+
 // ASCII letters, digits, '.', '-' and '_', not starting with a digit, '.' or
 // '-', and no underscore that could start an escape: written as it is.
 bool IsPlainAsciiName(std::string_view name) {
@@ -81,8 +83,6 @@ bool IsPlainAsciiName(std::string_view name) {
     return !name.empty() && IsNameStartChar(static_cast<unsigned char>(name[0])) &&
            std::ranges::all_of(name, plain) && name.find("_x") == std::string_view::npos;
 }
-
-}  // namespace
 
 std::string EncodeElementName(std::string_view name) {
     if (IsPlainAsciiName(name)) return std::string(name);

@@ -10,5 +10,8 @@
 // escaped; the empty name is written as _x0000_. Valid names without a colon
 // are written unchanged. `name` must be valid UTF-8.
 std::string EncodeElementName(std::string_view name);
+// Whether `name` is plain ASCII that is written unchanged; such a name is
+// always text XML can carry.
+bool IsPlainAsciiName(std::string_view name);
 // Reverses EncodeElementName; text that is not an escape stays as written.
 std::string DecodeElementName(std::string_view elementName);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "profile/AtomicFile.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
@@ -17,11 +19,29 @@ bool FitsCdata(std::string_view text) {
     return text.find("]]>") == std::string_view::npos && text.find('\r') == std::string_view::npos;
 }
 
+// Appends the pieces to `out`, growing it once; literal pieces are copied
+// inline, as their lengths are known when compiling.
+template <typename... Pieces>
+void AppendAll(std::string& out, const Pieces&... pieces) {
+    const std::size_t at = out.size();
+    out.resize(at + (std::string_view(pieces).size() + ...));
+    char* to = out.data() + at;
+    ((to = std::ranges::copy(std::string_view(pieces), to).out), ...);
+}
+
+// The element name of `name`: the name itself when it is written unchanged,
+// else its encoding, kept in `scratch`; empty when XML cannot carry the name.
+std::string_view ElementName(std::string_view name, std::string& scratch) {
+    if (IsPlainAsciiName(name)) return name;
+    if (!IsXmlText(name)) return {};
+    scratch = EncodeElementName(name);
+    return scratch;
+}
+
 // False, with part of the record appended, when XML cannot carry it.
-bool AppendRecord(std::string& out, const CProfileItem& item) {
+bool AppendRecord(std::string& out, const CProfileItem& item, std::string& scratch) {
     const std::string& key = item.GetKey();
     const std::string& value = item.GetValue();
-    if (!IsXmlText(key)) return false;
     if (key == kCommentKey && FitsComment(value)) {
         out += "\t\t<!--";
         AppendWithCrLf(out, value);
@@ -34,14 +54,16 @@ bool AppendRecord(std::string& out, const CProfileItem& item) {
         out += "]]>\r\n";
         return IsXmlText(value);
     }
-    const std::string element = EncodeElementName(key);
-    out += "\t\t<";
-    out += element;
-    out += '>';
-    if (!AppendEscapedValue(out, value)) return false;
-    out += "</";
-    out += element;
-    out += ">\r\n";
+    const std::string_view element = ElementName(key, scratch);
+    if (element.empty()) return false;
+    const std::string_view plain = std::string_view(value).substr(0, PlainValueLength(value));
+    if (plain.size() == value.size()) {
+        AppendAll(out, "\t\t<", element, ">", value, "</", element, ">\r\n");
+        return true;
+    }
+    AppendAll(out, "\t\t<", element, ">", plain);
+    if (!AppendEscapedValue(out, std::string_view(value).substr(plain.size()))) return false;
+    AppendAll(out, "</", element, ">\r\n");
     return true;
 }
 
@@ -52,23 +74,21 @@ bool CProfile::WriteDocument(const std::function<void(std::string_view)>& write)
     constexpr std::size_t kPieceSize = 256 * 1024;
     std::string text;
     text.reserve(kPieceSize + kPieceSize / 4);
+    std::string sectionScratch;
+    std::string keyScratch;
     text += "<xml>\r\n";
     for (const SectionGroup& group : GroupBySection()) {
-        if (!IsXmlText(*group.name)) return false;
-        const std::string element = EncodeElementName(*group.name);
-        text += "\t<";
-        text += element;
-        text += ">\r\n";
+        const std::string_view element = ElementName(*group.name, sectionScratch);
+        if (element.empty()) return false;
+        AppendAll(text, "\t<", element, ">\r\n");
         for (const std::size_t position : *group.positions) {
-            if (!AppendRecord(text, m_items[position])) return false;
+            if (!AppendRecord(text, m_items[position], keyScratch)) return false;
             if (text.size() >= kPieceSize) {
                 write(text);
                 text.clear();
             }
         }
-        text += "\t</";
-        text += element;
-        text += ">\r\n";
+        AppendAll(text, "\t</", element, ">\r\n");
     }
     text += "</xml>\r\n";
     write(text);

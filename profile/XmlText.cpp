@@ -140,10 +140,14 @@ bool IsXmlText(std::string_view text) {
     return IsXmlText(text, why);
 }
 
+std::size_t PlainValueLength(std::string_view value) {
+    return static_cast<std::size_t>(std::ranges::find_if_not(value, IsPlainValueByte) -
+                                    value.begin());
+}
+
 bool AppendEscapedValue(std::string& out, std::string_view value) {
     for (;;) {
-        const auto special = std::ranges::find_if_not(value, IsPlainValueByte);
-        const auto plainLength = static_cast<std::size_t>(special - value.begin());
+        const std::size_t plainLength = PlainValueLength(value);
         out.append(value.substr(0, plainLength));
         value.remove_prefix(plainLength);
         if (value.empty()) return true;

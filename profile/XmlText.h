@@ -14,6 +14,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 bool IsXmlText(std::string_view text, std::string& why);
 bool IsXmlText(std::string_view text);
 
+// Length of the start of `value` that is written as it is, with no escaping.
+std::size_t PlainValueLength(std::string_view value);
 // Appends a value as element content: markup characters as entity references,
 // CR as a character reference (so it survives end-of-line handling), LF as CR LF.
 // False, with only part of the value appended, when IsXmlText would refuse it:
