@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,22 @@ constexpr std::array<bool, 256> kPlainValueBytes = [] {
 }();
 
 bool IsPlainValueByte(char c) { return kPlainValueBytes[static_cast<unsigned char>(c)]; }
+
+// Eight bytes at a time: whether all of them are printable ASCII other than
+// markup. A TAB fails here and is then taken byte by byte.
+bool IsPlainWord(const char* bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto hasZeroByte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; };
+    const auto hasByte = [&](char c) {
+        return hasZeroByte(word ^ (kOnes * static_cast<std::uint8_t>(c)));
+    };
+    // With no high bit set, a byte below 0x20 is one that borrows when 0x20 is taken off.
+    const bool control = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
+    return (word & kHighBits) == 0 && !control && !hasByte('<') && !hasByte('>') && !hasByte('&');
+}
 
 // Appends the character at the front of `value`, which is not plain, and moves past it.
 bool AppendSpecialCharacter(std::string& out, std::string_view& value) {
@@ -141,8 +159,11 @@ bool IsXmlText(std::string_view text) {
 }
 
 std::size_t PlainValueLength(std::string_view value) {
-    return static_cast<std::size_t>(std::ranges::find_if_not(value, IsPlainValueByte) -
-                                    value.begin());
+    std::size_t length = 0;
+    while (length + 8 <= value.size() && IsPlainWord(value.data() + length)) length += 8;
+    const std::string_view rest = value.substr(length);
+    return length + static_cast<std::size_t>(std::ranges::find_if_not(rest, IsPlainValueByte) -
+                                             rest.begin());
 }
 
 bool AppendEscapedValue(std::string& out, std::string_view value) {

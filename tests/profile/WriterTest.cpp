@@ -68,6 +68,24 @@ TEST(Writer, RecordLines) {
     }
 }
 
+TEST(Writer, EscapesACharacterWhereverItStandsInALongValue) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<", "&lt;"},   {">", "&gt;"},  {"&", "&amp;"},   {"\t", "\t"},
+        {"\r", "&#13;"}, {"\n", "\r\n"}, {"\x7F", "\x7F"}, {"\xC3\xA9", "\xC3\xA9"},
+    };
+    for (const auto& [character, written] : cases) {
+        std::vector<test::Record> records;
+        std::string expected = "<xml>\r\n\t<S>\r\n";
+        for (std::size_t at = 0; at <= 20; ++at) {
+            const std::string before(at, 'a');
+            const std::string after(20 - at, 'b');
+            records.push_back({"S", "k", before + character + after});
+            expected += "\t\t<k>" + before + written + after + "</k>\r\n";
+        }
+        EXPECT_EQ(SavedBytes(records), expected + "\t</S>\r\n</xml>\r\n") << written;
+    }
+}
+
 TEST(Writer, SavingTwiceGivesTheSameBytes) {
     TempDir dir;
     CProfile profile;
