@@ -41,24 +41,36 @@ void KeyTable::Rehash(std::size_t slotCount) {
         if (entry.position != kFree) Insert(entry);
 }
 
-bool KeyTable::Add(const ProfileItems& items, std::size_t position) {
+void KeyTable::CheckFits(std::size_t position) {
     if (position >= kFree) throw std::length_error("too many records for the profile's index");
-    // At most three quarters full; small sections, the common case, start small.
-    if (4 * (m_count + 1) > 3 * m_slots.size())
-        Rehash(std::max<std::size_t>(4, 2 * m_slots.size()));
-    const std::string_view key = items[position].GetKey();
-    const std::uint32_t hash = KeyHash(key);
-    Slot& slot = m_slots[FindSlot(items, key, hash)];
-    if (slot.position != kFree) return false;
-    slot = {hash, static_cast<std::uint32_t>(position)};
-    ++m_count;
+}
+
+bool KeyTable::Add(const ProfileItems& items, std::size_t position) {
+    CheckFits(position);
+    const Lookup lookup = Look(items, items[position].GetKey());
+    if (lookup.position != npos) return false;
+    AddMissing(lookup, position);
     return true;
 }
 
+void KeyTable::AddMissing(const Lookup& lookup, std::size_t position) {
+    CheckFits(position);
+    // At most three quarters full; small sections, the common case, start small.
+    if (4 * (m_count + 1) > 3 * m_slots.size())
+        Rehash(std::max<std::size_t>(4, 2 * m_slots.size()));
+    Insert({lookup.hash, static_cast<std::uint32_t>(position)});
+    ++m_count;
+}
+
+KeyTable::Lookup KeyTable::Look(const ProfileItems& items, std::string_view key) const {
+    const std::uint32_t hash = KeyHash(key);
+    if (m_slots.empty()) return {hash, npos};
+    const std::uint32_t position = m_slots[FindSlot(items, key, hash)].position;
+    return {hash, position == kFree ? npos : position};
+}
+
 std::size_t KeyTable::Find(const ProfileItems& items, std::string_view key) const {
-    if (m_slots.empty()) return npos;
-    const std::uint32_t position = m_slots[FindSlot(items, key, KeyHash(key))].position;
-    return position == kFree ? npos : position;
+    return Look(items, key).position;
 }
 
 // Backward-shift deletion keeps every probe run unbroken without tombstones.

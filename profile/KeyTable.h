@@ -15,9 +15,19 @@ class KeyTable {
   public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+    // A key's hash and its first record, or npos, as one look at the table found them.
+    struct Lookup {
+        std::uint32_t hash = 0;
+        std::size_t position = npos;
+    };
+
     // Takes the record at `position` as its key's first record, unless the key
     // has one. True when the key is new.
     bool Add(const ProfileItems& items, std::size_t position);
+    // Takes the record at `position` as the first record of the key `lookup`
+    // found missing, with no second look for the key.
+    void AddMissing(const Lookup& lookup, std::size_t position);
+    Lookup Look(const ProfileItems& items, std::string_view key) const;
     std::size_t Find(const ProfileItems& items, std::string_view key) const;
     void Erase(const ProfileItems& items, std::string_view key);
     // Records moved: newPosition[old] is where the record that stood at `old` stands now.
@@ -30,6 +40,8 @@ class KeyTable {
     };
     static constexpr std::uint32_t kFree = UINT32_MAX;
 
+    // Throws when `position` does not fit in a slot.
+    static void CheckFits(std::size_t position);
     static std::uint32_t KeyHash(std::string_view key);
     std::size_t HomeSlot(std::uint32_t hash) const;
     // The slot holding the key, or the free slot where it would go.

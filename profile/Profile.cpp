@@ -30,11 +30,13 @@ void CProfile::AddItem(std::string section, std::string key, std::string value) 
 }
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
-    const std::size_t position = m_index.FindFirst(section, key);
-    if (position != ProfileIndex::npos)
-        m_items[position].SetValue(std::move(value));
-    else if (m_bAddMissing)
-        AddItem(section, key, std::move(value));
+    const ProfileIndex::Lookup found = m_index.Look(section, key);
+    if (found.Position() != ProfileIndex::npos) {
+        m_items[found.Position()].SetValue(std::move(value));
+    } else if (m_bAddMissing) {
+        m_items.Append(std::string(section), std::string(key), std::move(value));
+        m_index.AddMissing(found, m_items.size() - 1);
+    }
     return true;
 }
 

@@ -41,6 +41,24 @@ std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view k
     return found ? found->keys.Find(m_items, key) : npos;
 }
 
+ProfileIndex::Lookup ProfileIndex::Look(std::string_view section, std::string_view key) {
+    Lookup lookup;
+    const auto found = m_sections.find(section);
+    if (found == m_sections.end()) return lookup;
+    lookup.m_section = &found->second;
+    lookup.m_key = lookup.m_section->keys.Look(m_items, key);
+    return lookup;
+}
+
+void ProfileIndex::AddMissing(const Lookup& lookup, std::size_t position) {
+    if (!lookup.m_section) {
+        Add(position);  // the record starts a section: there was nothing to reuse
+        return;
+    }
+    lookup.m_section->keys.AddMissing(lookup.m_key, position);
+    lookup.m_section->positions.push_back(position);
+}
+
 const ProfileIndex::Positions& ProfileIndex::SectionPositions(std::string_view section) const {
     static const Positions none;
     const Section* found = FindSection(section);

@@ -31,6 +31,14 @@ class ProfileIndex {
     void AddFrom(std::size_t first);
 
     std::size_t FindFirst(std::string_view section, std::string_view key) const;
+
+    class Lookup;
+    // FindFirst, keeping what it found so that a record appended for a missing
+    // key is indexed without looking the pair up again. Good until the next edit.
+    Lookup Look(std::string_view section, std::string_view key);
+    // The record at `position` was just appended, its key missing when `lookup` was made.
+    void AddMissing(const Lookup& lookup, std::size_t position);
+
     // The section's record positions in store order; empty when it has none.
     const Positions& SectionPositions(std::string_view section) const;
     // Every section's record positions, sections in the order of their first record.
@@ -63,4 +71,14 @@ class ProfileIndex {
     Sections m_sections;
     // The section the last record was added to: records mostly come section by section.
     Section* m_lastSection = nullptr;
+};
+
+class ProfileIndex::Lookup {
+  public:
+    std::size_t Position() const { return m_key.position; }
+
+  private:
+    friend class ProfileIndex;
+    Section* m_section = nullptr;  // null when the section has no records
+    KeyTable::Lookup m_key;
 };
