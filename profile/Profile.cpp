@@ -64,10 +64,15 @@ void CProfile::Compact() const {
     if (m_items.RemovedCount() != 0) m_index.Renumber(m_items.Compact());
 }
 
+const CProfileItem* CProfile::Find(const std::string& section, const std::string& key) const {
+    const std::size_t position = m_index.FindFirst(section, key);
+    return position == ProfileIndex::npos ? nullptr : &m_items[position];
+}
+
 std::string CProfile::GetString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-    const std::size_t position = m_index.FindFirst(section, key);
-    return position == ProfileIndex::npos ? defaultValue : m_items[position].GetValue();
+    const CProfileItem* item = Find(section, key);
+    return item ? item->GetValue() : defaultValue;
 }
 
 int CProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {

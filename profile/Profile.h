@@ -35,6 +35,8 @@ class CProfile {
     bool DeleteKey(const std::string& section, const std::string& key);
 
     // Reading.
+    // The first record of the pair, or null when there is none.
+    const CProfileItem* Find(const std::string& section, const std::string& key) const;
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& defaultValue = {}) const;
     int GetInt(const std::string& section, const std::string& key, int defaultValue) const;

@@ -21,13 +21,6 @@ std::vector<const CProfileItem*> RecordsOf(const CProfile& profile,
     return records;
 }
 
-const CProfileItem* FindFirst(const CProfile& profile, const std::string& section,
-                              const std::string& key) {
-    for (const CProfileItem* item : RecordsOf(profile, section))
-        if (SameName(item->GetKey(), key)) return item;
-    return nullptr;
-}
-
 // Refused before the file is touched, so a refused record leaves nothing behind,
 // not even a newly created file.
 void CheckStorable(const std::string& path, const std::string& section, const std::string& key,
@@ -50,7 +43,7 @@ void CheckStorable(const std::string& path, const std::string& section, const st
 ExitCode GetCommand(const std::string& file, const std::string& section, const std::string& key,
                     std::ostream& out) {
     const ToolProfile profile(AbsoluteProfilePath(file), ToolProfile::IfMissing::refuse);
-    const CProfileItem* item = FindFirst(profile.Store(), section, key);
+    const CProfileItem* item = profile.Store().Find(section, key);
     if (!item) return ExitCode::noMatch;
     out << item->GetValue() << '\n';
     return ExitCode::success;

@@ -52,6 +52,9 @@ TEST(Store, NamesDifferingBeyondAsciiCaseAreDifferent) {
     profile.WriteString("S", "k", "plain");
     EXPECT_EQ(profile.GetCount(), 4u);
     EXPECT_EQ(profile.GetString("S", "k "), "trailing blank");
+    ASSERT_NE(profile.Find("s", "K"), nullptr);
+    EXPECT_EQ(profile.Find("s", "K")->GetValue(), "plain");
+    EXPECT_EQ(profile.Find("S", "missing"), nullptr);
 }
 
 TEST(Store, DeleteSectionRemovesEveryRecordOfItWhereverItStands) {
