@@ -27,6 +27,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
+    ${PROJECT_SOURCE_DIR}/profile/PageMemory.h
     ${PROJECT_SOURCE_DIR}/profile/KeyTable.h
     ${PROJECT_SOURCE_DIR}/profile/NameRule.h
     ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h

@@ -53,11 +53,20 @@ bool KeyTable::Add(const ProfileItems& items, std::size_t position) {
     return true;
 }
 
+std::size_t KeyTable::SlotsFor(std::size_t count) {
+    // At most three quarters full; small sections, the common case, start small.
+    return std::bit_ceil(std::max<std::size_t>(4, (4 * count + 2) / 3));
+}
+
+void KeyTable::Reserve(std::size_t more) {
+    const std::size_t slotCount = SlotsFor(m_count + more);
+    if (slotCount > m_slots.size()) Rehash(slotCount);
+}
+
 void KeyTable::AddMissing(const Lookup& lookup, std::size_t position) {
     CheckFits(position);
-    // At most three quarters full; small sections, the common case, start small.
     if (4 * (m_count + 1) > 3 * m_slots.size())
-        Rehash(std::max<std::size_t>(4, 2 * m_slots.size()));
+        Rehash(std::max(SlotsFor(m_count + 1), 2 * m_slots.size()));
     Insert({lookup.hash, static_cast<std::uint32_t>(position)});
     ++m_count;
 }

@@ -27,6 +27,8 @@ class KeyTable {
     // Takes the record at `position` as the first record of the key `lookup`
     // found missing, with no second look for the key.
     void AddMissing(const Lookup& lookup, std::size_t position);
+    // Makes room for `more` keys besides those it holds.
+    void Reserve(std::size_t more);
     Lookup Look(const ProfileItems& items, std::string_view key) const;
     std::size_t Find(const ProfileItems& items, std::string_view key) const;
     void Erase(const ProfileItems& items, std::string_view key);
@@ -47,6 +49,8 @@ class KeyTable {
     // The slot holding the key, or the free slot where it would go.
     std::size_t FindSlot(const ProfileItems& items, std::string_view key, std::uint32_t hash) const;
     void Insert(Slot entry);
+    // The smallest table, never under four slots, that holds `count` keys.
+    static std::size_t SlotsFor(std::size_t count);
     void Rehash(std::size_t slotCount);
 
     std::vector<Slot> m_slots;  // size a power of two, or empty

@@ -27,13 +27,26 @@ void ProfileIndex::ForgetSection(Sections::iterator found) {
 }
 
 void ProfileIndex::Add(std::size_t position) {
-    Section& section = SectionOf(m_items[position].GetSection());
+    AddTo(SectionOf(m_items[position].GetSection()), position);
+}
+
+void ProfileIndex::AddTo(Section& section, std::size_t position) {
     if (!section.keys.Add(m_items, position)) section.keyRepeated = true;
     section.positions.push_back(position);
 }
 
 void ProfileIndex::AddFrom(std::size_t first) {
-    for (std::size_t position = first; position < m_items.size(); ++position) Add(position);
+    // A run of records of one section grows its tables once, not record by record.
+    for (std::size_t start = first; start < m_items.size();) {
+        const std::string& name = m_items[start].GetSection();
+        std::size_t end = start + 1;
+        while (end < m_items.size() && SameName(m_items[end].GetSection(), name)) ++end;
+        Section& section = SectionOf(name);
+        section.positions.reserve(section.positions.size() + (end - start));
+        section.keys.Reserve(end - start);
+        for (std::size_t position = start; position < end; ++position) AddTo(section, position);
+        start = end;
+    }
 }
 
 std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view key) const {

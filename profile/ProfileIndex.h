@@ -64,6 +64,7 @@ class ProfileIndex {
     using Sections = std::unordered_map<std::string, Section, FoldedNameHash, SameNameEqual>;
 
     Section& SectionOf(const std::string& section);
+    void AddTo(Section& section, std::size_t position);
     const Section* FindSection(std::string_view section) const;
     void ForgetSection(Sections::iterator found);
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // One record of a profile: a (section, key, value) triple, stored exactly as
 // given (case kept, nothing trimmed).
 class CProfileItem {
   public:
     CProfileItem() = default;
+    CProfileItem(std::string section, std::string key, std::string value)
+        : m_strValue(std::move(value)),
+          m_strKey(std::move(key)),
+          m_strSection(std::move(section)) {}
     virtual ~CProfileItem() = default;
     // Records are held by value, so moving one must not copy its strings.
     CProfileItem(const CProfileItem&) = default;

@@ -1,13 +1,15 @@
 #include "profile/ProfileItems.h"
 
-void ProfileItems::Append(std::string&& section, std::string&& key, std::string&& value) {
-    if (m_size == m_blocks.size() * kBlockSize)
-        m_blocks.push_back(std::make_unique<CProfileItem[]>(kBlockSize));
+#include <memory>
+
+void ProfileItems::Append(std::string section, std::string key, std::string value) {
+    const std::size_t segment = PlaceOf(m_size).segment;
+    if (segment == m_segments.size())
+        m_segments.emplace_back((std::size_t{1} << (kFirstSegmentShift + segment)) *
+                                sizeof(CProfileItem));
     m_removed.push_back(false);
-    CProfileItem& item = (*this)[m_size++];
-    item.SetSection(std::move(section));
-    item.SetKey(std::move(key));
-    item.SetValue(std::move(value));
+    std::construct_at(Record(m_size), std::move(section), std::move(key), std::move(value));
+    ++m_size;
 }
 
 void ProfileItems::Remove(std::size_t position) {
@@ -25,22 +27,26 @@ std::vector<std::size_t> ProfileItems::Compact() {
         if (kept != old) (*this)[kept] = std::move((*this)[old]);
         ++kept;
     }
-    for (std::size_t position = kept; position < m_size; ++position)
-        (*this)[position] = CProfileItem();
-    m_size = kept;
+    Truncate(kept);
     m_removed.assign(kept, false);
     m_removedCount = 0;
-    ReleaseUnusedBlocks();
+    ReleaseUnusedSegments();
     return newPosition;
 }
 
 void ProfileItems::Clear() {
-    m_size = 0;
+    Truncate(0);
     m_removedCount = 0;
     m_removed.clear();
     m_removed.shrink_to_fit();
-    ReleaseUnusedBlocks();
-    m_blocks.shrink_to_fit();
+    ReleaseUnusedSegments();
+    m_segments.shrink_to_fit();
 }
 
-void ProfileItems::ReleaseUnusedBlocks() { m_blocks.resize((m_size + kBlockMask) >> kBlockShift); }
+void ProfileItems::Truncate(std::size_t position) {
+    for (; m_size > position; --m_size) std::destroy_at(Record(m_size - 1));
+}
+
+void ProfileItems::ReleaseUnusedSegments() {
+    m_segments.resize(m_size == 0 ? 0 : PlaceOf(m_size - 1).segment + 1);
+}

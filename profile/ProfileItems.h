@@ -1,32 +1,35 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "profile/PageMemory.h"
 #include "profile/ProfileItem.h"
 
-// The store's records, in store order, held in blocks of fixed size: appending
-// never moves a record and costs no allocation of its own. A removed record
-// leaves a hole at its position until Compact closes the holes up.
+// The store's records, in store order, held in segments that double in size:
+// appending never moves a record and costs no allocation of its own, and a
+// large store fills its records with few page faults. A removed record leaves
+// a hole at its position until Compact closes the holes up.
 class ProfileItems {
   public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    ProfileItems() = default;
+    ~ProfileItems() { Clear(); }
+    ProfileItems(const ProfileItems&) = delete;
+    ProfileItems& operator=(const ProfileItems&) = delete;
 
     // Positions in use, holes included.
     std::size_t size() const { return m_size; }
     std::size_t RemovedCount() const { return m_removedCount; }
     bool IsRemoved(std::size_t position) const { return m_removed[position]; }
 
-    CProfileItem& operator[](std::size_t position) {
-        return m_blocks[position >> kBlockShift][position & kBlockMask];
-    }
-    const CProfileItem& operator[](std::size_t position) const {
-        return m_blocks[position >> kBlockShift][position & kBlockMask];
-    }
+    CProfileItem& operator[](std::size_t position) { return *Record(position); }
+    const CProfileItem& operator[](std::size_t position) const { return *Record(position); }
 
-    void Append(std::string&& section, std::string&& key, std::string&& value);
+    void Append(std::string section, std::string key, std::string value);
     void Remove(std::size_t position);
     // Closes the holes, keeping the order. Returns where each record now
     // stands, by its old position (npos for a hole).
@@ -41,13 +44,27 @@ class ProfileItems {
     }
 
   private:
-    static constexpr std::size_t kBlockShift = 8;
-    static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockShift;
-    static constexpr std::size_t kBlockMask = kBlockSize - 1;
+    // Segment s holds kFirstSegmentSize << s records.
+    static constexpr std::size_t kFirstSegmentShift = 8;
 
-    void ReleaseUnusedBlocks();
+    struct Place {
+        std::size_t segment;
+        std::size_t offset;
+    };
+    static Place PlaceOf(std::size_t position) {
+        const std::size_t segment = std::bit_width((position >> kFirstSegmentShift) + 1) - 1;
+        const std::size_t segmentStart = ((std::size_t{1} << segment) - 1) << kFirstSegmentShift;
+        return {segment, position - segmentStart};
+    }
+    CProfileItem* Record(std::size_t position) const {
+        const Place place = PlaceOf(position);
+        return static_cast<CProfileItem*>(m_segments[place.segment].data()) + place.offset;
+    }
+    // Destroys the records from `position` to the end.
+    void Truncate(std::size_t position);
+    void ReleaseUnusedSegments();
 
-    std::vector<std::unique_ptr<CProfileItem[]>> m_blocks;
+    std::vector<PageMemory> m_segments;
     std::vector<bool> m_removed;
     std::size_t m_size = 0;
     std::size_t m_removedCount = 0;

@@ -2,6 +2,7 @@
 
 #include "framework/XmlDom.h"
 #include "profile/NameCodec.h"
+#include "profile/PageMemory.h"
 #include "profile/Profile.h"
 
 namespace {
@@ -22,9 +23,15 @@ void ReadSection(const std::string& section, const XmlNode& node, const AddRecor
 }
 
 // Files the writer wrote, the usual case, are read without building a document.
-bool ReadFileInWriterFormat(const std::string& path, const AddRecord& add) {
-    std::string text;
-    return ReadWholeFile(path, text) && ReadWriterFormat(text, add);
+bool ReadFileInWriterFormat(const std::string& path, ProfileItems& items) {
+    PageMemory text;
+    std::size_t length = 0;
+    const FileBuffer buffer = [&text](std::size_t size) {
+        text = PageMemory(size);
+        return static_cast<char*>(text.data());
+    };
+    return ReadWholeFile(path, buffer, length) &&
+           ReadWriterFormat({static_cast<const char*>(text.data()), length}, items);
 }
 
 }  // namespace
@@ -61,10 +68,7 @@ bool CProfile::Load(const std::string& name) {
 }
 
 bool CProfile::ReadRecords(XmlDocument& document) {
-    const AddRecord add = [this](std::string section, std::string key, std::string value) {
-        m_items.Append(std::move(section), std::move(key), std::move(value));
-    };
-    if (ReadFileInWriterFormat(m_strFile, add)) return true;
+    if (ReadFileInWriterFormat(m_strFile, m_items)) return true;
     m_items.Clear();
     if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
@@ -76,6 +80,9 @@ bool CProfile::ReadRecords(XmlDocument& document) {
             MB_OK);
         return false;
     }
-    ReadDocument(document.DocumentElement(), add);
+    ReadDocument(document.DocumentElement(),
+                 [this](std::string_view section, std::string_view key, std::string value) {
+                     m_items.Append(std::string(section), std::string(key), std::move(value));
+                 });
     return true;
 }

@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+class ProfileItems;
 class XmlNode;
 
-// Receives the records of a profile file in document order.
-using AddRecord = std::function<void(std::string section, std::string key, std::string value)>;
+// Receives the records of a profile file in document order. The names are
+// views that last only for the call.
+using AddRecord =
+    std::function<void(std::string_view section, std::string_view key, std::string value)>;
 
 // Reads a parsed document: each element child of the root is a section, and
 // each child node of a section one record of it.
@@ -21,3 +24,5 @@ void ReadDocument(const XmlNode& root, const AddRecord& add);
 // name...); what was added until then must be discarded and the file read as
 // a document.
 bool ReadWriterFormat(std::string_view text, const AddRecord& add);
+// As above, appending the records to `items`.
+bool ReadWriterFormat(std::string_view text, ProfileItems& items);

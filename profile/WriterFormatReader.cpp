@@ -1,7 +1,9 @@
 #include <array>
 
 #include "profile/NameCodec.h"
+#include "profile/ProfileItems.h"
 #include "profile/ProfileReader.h"
+#include "profile/XmlText.h"
 
 namespace {
 
@@ -38,7 +40,10 @@ class WriterFormatParser {
   public:
     explicit WriterFormatParser(std::string_view text) : m_text(text) {}
 
-    bool Parse(const AddRecord& add) {
+    // `add(section, key, value)` takes each record; the names are views that
+    // last only for the call.
+    template <typename Add>
+    bool Parse(const Add& add) {
         if (!Take("<xml>\r\n")) return false;
         while (Take("\t<")) {
             std::string_view name;
@@ -50,17 +55,26 @@ class WriterFormatParser {
     }
 
   private:
-    bool ParseRecords(std::string_view sectionElement, const AddRecord& add) {
+    template <typename Add>
+    bool ParseRecords(std::string_view sectionElement, const Add& add) {
         const std::string section = DecodeElementName(sectionElement);
+        std::string decodedKey;
         while (Take("\t\t<")) {
             std::string_view key;
             std::string value;
             if (!TakeName(key) || !Take(">") || !TakeValue(value) || !Take("<") ||
                 !TakeClosingTag(key))
                 return false;
-            add(section, DecodeElementName(key), std::move(value));
+            add(section, KeyName(key, decodedKey), std::move(value));
         }
         return Take("\t<");
+    }
+
+    // The key an element name stands for, decoded into `scratch` only when it holds an escape.
+    static std::string_view KeyName(std::string_view element, std::string& scratch) {
+        if (element.find('_') == std::string_view::npos) return element;
+        scratch = DecodeElementName(element);
+        return scratch;
     }
 
     bool Take(std::string_view expected) {
@@ -84,17 +98,30 @@ class WriterFormatParser {
 
     // Character data up to the next '<', with the references and line ends the writer uses.
     bool TakeValue(std::string& value) {
+        const std::string_view plain = TakePlain();
+        // Most values are plain text: made at their exact size, in one allocation.
+        if (m_text.empty() || m_text[0] == '<') {
+            value = std::string(plain);
+            return true;
+        }
+        value.append(plain);
         for (;;) {
-            std::size_t plain = 0;
-            while (plain < m_text.size() && IsPlain(m_text[plain])) ++plain;
-            value.append(m_text.substr(0, plain));
-            m_text.remove_prefix(plain);
-            if (m_text.empty() || m_text[0] == '<') return true;
             if (Take("\r\n"))
                 value += '\n';
             else if (!TakeEntityReference(value))
                 return false;
+            value.append(TakePlain());
+            if (m_text.empty() || m_text[0] == '<') return true;
         }
+    }
+
+    std::string_view TakePlain() {
+        // What the writer leaves unescaped is plain here too: a fast start.
+        std::size_t length = PlainValueLength(m_text);
+        while (length < m_text.size() && IsPlain(m_text[length])) ++length;
+        const std::string_view plain = m_text.substr(0, length);
+        m_text.remove_prefix(length);
+        return plain;
     }
 
     bool TakeEntityReference(std::string& value) {
@@ -114,4 +141,11 @@ class WriterFormatParser {
 
 bool ReadWriterFormat(std::string_view text, const AddRecord& add) {
     return WriterFormatParser(text).Parse(add);
+}
+
+bool ReadWriterFormat(std::string_view text, ProfileItems& items) {
+    return WriterFormatParser(text).Parse(
+        [&items](std::string_view section, std::string_view key, std::string&& value) {
+            items.Append(std::string(section), std::string(key), std::move(value));
+        });
 }

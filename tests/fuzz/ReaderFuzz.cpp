@@ -31,8 +31,8 @@ std::vector<Record> RecordsOf(const CProfile& profile) {
 }
 
 AddRecord CollectInto(std::vector<Record>& records) {
-    return [&records](std::string section, std::string key, std::string value) {
-        records.emplace_back(std::move(section), std::move(key), std::move(value));
+    return [&records](std::string_view section, std::string_view key, std::string value) {
+        records.emplace_back(std::string(section), std::string(key), std::move(value));
     };
 }
 

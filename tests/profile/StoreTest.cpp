@@ -195,6 +195,30 @@ TEST(Store, RandomEditsAgreeWithTheLinearReference) {
     }
 }
 
+// Thousands of records, so that appends, removals and the closing up of holes
+// cross the boundaries where the store's storage grows.
+TEST(Store, LargeStoreKeepsOrderAndLookupsThroughDeletionsAndRegrowth) {
+    MemoryProfile profile;
+    std::vector<Record> expected;
+    auto write = [&](const std::string& s, const std::string& k, const std::string& v) {
+        profile.WriteString(s, k, v);
+        expected.emplace_back(s, k, v);
+    };
+    for (int n = 0; n < 6000; ++n)
+        write("S" + std::to_string(n % 60), "k" + std::to_string(n), std::to_string(n));
+    for (int section = 0; section < 60; section += 3) {
+        profile.DeleteSection("s" + std::to_string(section));
+        profile.DeleteSection("S" + std::to_string(section + 1));
+    }
+    std::erase_if(expected,
+                  [](const Record& r) { return std::stoi(std::get<2>(r)) % 60 % 3 != 2; });
+    for (int n = 6000; n < 9000; ++n)
+        write("S" + std::to_string(n % 7), "k" + std::to_string(n), "new");
+    ASSERT_EQ(RecordsOf(profile), expected);
+    for (const auto& [s, k, v] : expected) ASSERT_EQ(profile.GetString(s, k, "?"), v) << s << k;
+    EXPECT_EQ(profile.GetString("S0", "k0", "gone"), "gone");
+}
+
 TEST(Store, RemoveAllEmptiesTheStore) {
     MemoryProfile profile;
     test::Fill(profile, {{"S", "k", "v"}, {"T", "k", "v"}});
