@@ -99,38 +99,52 @@ std::size_t Operations(Workload workload, const BenchData& data) {
     }
 }
 
-Measurement Measure(const BenchCase& benchCase, const BenchData& data, int runs) {
-    Measurement measurement{.workload = benchCase.workload,
-                            .role = benchCase.role,
-                            .subject = benchCase.subject,
+// One subject's runs at one size, gathered as the rounds go.
+struct Runs {
+    const BenchCase* benchCase;
+    std::vector<double> times;
+    double peakMegabytes = 0;
+    bool failed = false;
+};
+
+Measurement Summarise(const Runs& runs, const BenchData& data) {
+    Measurement measurement{.workload = runs.benchCase->workload,
+                            .role = runs.benchCase->role,
+                            .subject = runs.benchCase->subject,
                             .records = data.Records(),
                             .fileBytes = data.XmlText().size(),
-                            .operations = Operations(benchCase.workload, data),
+                            .operations = Operations(runs.benchCase->workload, data),
                             .milliseconds = std::nullopt,
-                            .peakMegabytes = 0};
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const auto sample = RunInChild(benchCase.prepare);
-        if (!sample) {
-            return measurement;
-        }
-        times.push_back(sample->milliseconds);
-        measurement.peakMegabytes = std::max(measurement.peakMegabytes, sample->peakMegabytes);
-    }
+                            .peakMegabytes = runs.peakMegabytes};
+    if (runs.failed) return measurement;
+    std::vector<double> times = runs.times;
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     measurement.milliseconds = times[times.size() / 2];
     return measurement;
 }
 
+// Round by round, each subject once per round, so that a change in the
+// machine's load while the benchmark runs falls on every subject alike.
 void MeasureSize(const Options& options, std::size_t records, ResultTable& table) {
     const BenchData data(records, options.directory / std::to_string(records));
-    for (const BenchCase& benchCase : AllCases(data)) {
-        if (Selected(options, benchCase)) {
-            std::cerr << WorkloadName(benchCase.workload) << " " << records << " "
-                      << benchCase.subject << "\n";
-            table.Add(Measure(benchCase, data, options.runs));
+    const BenchCases cases = AllCases(data);
+    std::vector<Runs> all;
+    for (const BenchCase& benchCase : cases)
+        if (Selected(options, benchCase)) all.push_back({.benchCase = &benchCase, .times = {}});
+    for (int round = 1; round <= options.runs; ++round) {
+        std::cerr << "size " << records << ", round " << round << " of " << options.runs << "\n";
+        for (Runs& runs : all) {
+            if (runs.failed) continue;
+            const auto sample = RunInChild(runs.benchCase->prepare);
+            if (!sample) {
+                runs.failed = true;
+                continue;
+            }
+            runs.times.push_back(sample->milliseconds);
+            runs.peakMegabytes = std::max(runs.peakMegabytes, sample->peakMegabytes);
         }
     }
+    for (const Runs& runs : all) table.Add(Summarise(runs, data));
     std::filesystem::remove_all(data.Directory());
 }
 
