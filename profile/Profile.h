@@ -71,7 +71,7 @@ class CProfile {
 
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
-    // Reads the file's records into the store, not yet indexed; false after telling why.
+    // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
     void RemovePositions(const std::vector<std::size_t>& positions);
     void Compact() const;

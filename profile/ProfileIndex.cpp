@@ -36,17 +36,22 @@ void ProfileIndex::AddTo(Section& section, std::size_t position) {
 }
 
 void ProfileIndex::AddFrom(std::size_t first) {
-    // A run of records of one section grows its tables once, not record by record.
     for (std::size_t start = first; start < m_items.size();) {
         const std::string& name = m_items[start].GetSection();
         std::size_t end = start + 1;
         while (end < m_items.size() && SameName(m_items[end].GetSection(), name)) ++end;
-        Section& section = SectionOf(name);
-        section.positions.reserve(section.positions.size() + (end - start));
-        section.keys.Reserve(end - start);
-        for (std::size_t position = start; position < end; ++position) AddTo(section, position);
+        AddRun(start, end);
         start = end;
     }
+}
+
+void ProfileIndex::AddRun(std::size_t first, std::size_t end) {
+    if (first == end) return;
+    // The run grows its section's tables once, not record by record.
+    Section& section = SectionOf(m_items[first].GetSection());
+    section.positions.reserve(section.positions.size() + (end - first));
+    section.keys.Reserve(end - first);
+    for (std::size_t position = first; position < end; ++position) AddTo(section, position);
 }
 
 std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view key) const {

@@ -29,6 +29,8 @@ class ProfileIndex {
     void Add(std::size_t position);
     // The records from `first` up to the end were just appended, in store order.
     void AddFrom(std::size_t first);
+    // The records from `first` up to `end`, all of one section, were just appended.
+    void AddRun(std::size_t first, std::size_t end);
 
     std::size_t FindFirst(std::string_view section, std::string_view key) const;
 

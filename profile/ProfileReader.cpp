@@ -23,7 +23,7 @@ void ReadSection(const std::string& section, const XmlNode& node, const AddRecor
 }
 
 // Files the writer wrote, the usual case, are read without building a document.
-bool ReadFileInWriterFormat(const std::string& path, ProfileItems& items) {
+bool ReadFileInWriterFormat(const std::string& path, ProfileItems& items, ProfileIndex& index) {
     PageMemory text;
     std::size_t length = 0;
     const FileBuffer buffer = [&text](std::size_t size) {
@@ -31,7 +31,7 @@ bool ReadFileInWriterFormat(const std::string& path, ProfileItems& items) {
         return static_cast<char*>(text.data());
     };
     return ReadWholeFile(path, buffer, length) &&
-           ReadWriterFormat({static_cast<const char*>(text.data()), length}, items);
+           ReadWriterFormat({static_cast<const char*>(text.data()), length}, items, index);
 }
 
 }  // namespace
@@ -57,19 +57,18 @@ bool CProfile::Load(const std::string& name) {
     try {
         if (!ReadRecords(*document)) return false;
     } catch (...) {
-        RemoveAll();  // the records read so far are not indexed
+        RemoveAll();  // the records read so far may not all be indexed
         throw;
     }
-    // All at once: far faster than record by record for a large file.
-    m_index.AddFrom(0);
     m_bLoadFailed = false;
     m_strError.clear();
     return true;
 }
 
 bool CProfile::ReadRecords(XmlDocument& document) {
-    if (ReadFileInWriterFormat(m_strFile, m_items)) return true;
+    if (ReadFileInWriterFormat(m_strFile, m_items, m_index)) return true;
     m_items.Clear();
+    m_index.Clear();
     if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
         if (!m_strFile.empty())
@@ -84,5 +83,7 @@ bool CProfile::ReadRecords(XmlDocument& document) {
                  [this](std::string_view section, std::string_view key, std::string value) {
                      m_items.Append(std::string(section), std::string(key), std::move(value));
                  });
+    // All at once: far faster than record by record for a large file.
+    m_index.AddFrom(0);
     return true;
 }

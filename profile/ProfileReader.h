@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+class ProfileIndex;
 class ProfileItems;
 class XmlNode;
 
@@ -24,5 +25,5 @@ void ReadDocument(const XmlNode& root, const AddRecord& add);
 // name...); what was added until then must be discarded and the file read as
 // a document.
 bool ReadWriterFormat(std::string_view text, const AddRecord& add);
-// As above, appending the records to `items`.
-bool ReadWriterFormat(std::string_view text, ProfileItems& items);
+// As above, appending the records to `items` and indexing them in `index`.
+bool ReadWriterFormat(std::string_view text, ProfileItems& items, ProfileIndex& index);

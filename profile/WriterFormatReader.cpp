@@ -1,6 +1,7 @@
 #include <array>
 
 #include "profile/NameCodec.h"
+#include "profile/ProfileIndex.h"
 #include "profile/ProfileItems.h"
 #include "profile/ProfileReader.h"
 #include "profile/XmlText.h"
@@ -41,15 +42,16 @@ class WriterFormatParser {
     explicit WriterFormatParser(std::string_view text) : m_text(text) {}
 
     // `add(section, key, value)` takes each record; the names are views that
-    // last only for the call.
-    template <typename Add>
-    bool Parse(const Add& add) {
+    // last only for the call. `endSection()` follows the last record of each section.
+    template <typename Add, typename EndSection>
+    bool Parse(const Add& add, const EndSection& endSection) {
         if (!Take("<xml>\r\n")) return false;
         while (Take("\t<")) {
             std::string_view name;
             if (!TakeName(name) || !Take(">\r\n") || !ParseRecords(name, add) ||
                 !TakeClosingTag(name))
                 return false;
+            endSection();
         }
         return Take("</xml>\r\n") && m_text.empty();
     }
@@ -140,12 +142,18 @@ class WriterFormatParser {
 }  // namespace
 
 bool ReadWriterFormat(std::string_view text, const AddRecord& add) {
-    return WriterFormatParser(text).Parse(add);
+    return WriterFormatParser(text).Parse(add, [] {});
 }
 
-bool ReadWriterFormat(std::string_view text, ProfileItems& items) {
+bool ReadWriterFormat(std::string_view text, ProfileItems& items, ProfileIndex& index) {
+    // Each section is indexed as soon as it is read, while its records are in the cache.
+    std::size_t sectionStart = items.size();
     return WriterFormatParser(text).Parse(
         [&items](std::string_view section, std::string_view key, std::string&& value) {
             items.Append(std::string(section), std::string(key), std::move(value));
+        },
+        [&] {
+            index.AddRun(sectionStart, items.size());
+            sectionStart = items.size();
         });
 }
