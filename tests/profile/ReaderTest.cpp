@@ -57,6 +57,25 @@ TEST_F(ReaderTest, ReadsUtf16WithAByteOrderMark) {
     EXPECT_EQ(Load(utf16), (std::vector<Record>{{"S", "k", "v"}}));
 }
 
+// The direct reader indexes sections as it goes; when the file turns out not
+// to be in the writer's form, the document reader starts over from nothing.
+TEST_F(ReaderTest, AFileLeavingTheWritersFormLateIsIndexedOnce) {
+    test::WriteBytes(dir / "p.xml",
+                     "<xml>\r\n\t<A>\r\n\t\t<k>1</k>\r\n\t</A>\r\n\t<B>\r\n\t\t<k>2</k>\r\n"
+                     "\t</B>\r\n<!-- edited by hand -->\r\n</xml>\r\n");
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.Load(dir / "p.xml"));
+    EXPECT_EQ(profile.GetString("a", "K"), "1");
+    ASSERT_TRUE(profile.SaveAs(dir / "saved.xml"));
+    EXPECT_EQ(Load(test::ReadBytes(dir / "saved.xml")),
+              (std::vector<Record>{{"A", "k", "1"}, {"B", "k", "2"}}));
+    profile.DeleteSection("A");
+    EXPECT_EQ(profile.GetCount(), 1u);
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"B", "k", "2"}}));
+    EXPECT_EQ(profile.GetSectionNames(), (std::vector<std::string>{"B"}));
+}
+
 TEST_F(ReaderTest, LoadingAgainReplacesTheRecords) {
     test::WriteBytes(dir / "a.xml", "<xml><A><k>1</k></A></xml>");
     test::WriteBytes(dir / "b.xml", "<xml><B><k>2</k></B></xml>");
