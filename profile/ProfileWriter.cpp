@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "profile/AtomicFile.h"
 #include "profile/NameCodec.h"
@@ -19,14 +20,78 @@ bool FitsCdata(std::string_view text) {
     return text.find("]]>") == std::string_view::npos && text.find('\r') == std::string_view::npos;
 }
 
-// Appends the pieces to `out`, growing it once; literal pieces are copied
-// inline, as their lengths are known when compiling.
-template <typename... Pieces>
-void AppendAll(std::string& out, const Pieces&... pieces) {
-    const std::size_t at = out.size();
-    out.resize(at + (std::string_view(pieces).size() + ...));
-    char* to = out.data() + at;
-    ((to = std::ranges::copy(std::string_view(pieces), to).out), ...);
+// The document is handed on in pieces of this size, small enough to stay in
+// the cache between being built and written.
+constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
+
+// The piece being built: text is copied in at a cursor, and the piece handed
+// to `write` each time it is full.
+class PieceBuffer {
+  public:
+    explicit PieceBuffer(const std::function<void(std::string_view)>& write)
+        : m_write(write),
+          m_data(std::make_unique_for_overwrite<char[]>(kPieceSize)),
+          m_cursor(m_data.get()) {}
+
+    // Literal pieces are copied inline, as their lengths are known when compiling.
+    template <typename... Pieces>
+    void Append(const Pieces&... pieces) {
+        if ((std::string_view(pieces).size() + ...) <= Room())
+            (CopyIn(pieces), ...);
+        else
+            (AppendAcrossPieces(pieces), ...);
+    }
+
+    // Hands on what the buffer holds.
+    void Flush() {
+        m_write(std::string_view(m_data.get(), m_cursor - m_data.get()));
+        m_cursor = m_data.get();
+    }
+
+  private:
+    std::size_t Room() const { return m_data.get() + kPieceSize - m_cursor; }
+
+    void AppendAcrossPieces(std::string_view text) {
+        while (text.size() > Room()) {
+            const std::size_t room = Room();
+            CopyIn(text.substr(0, room));
+            text.remove_prefix(room);
+            Flush();
+        }
+        CopyIn(text);
+    }
+
+    void CopyIn(std::string_view text) {
+        std::memcpy(m_cursor, text.data(), text.size());
+        m_cursor += text.size();
+    }
+
+    const std::function<void(std::string_view)>& m_write;
+    std::unique_ptr<char[]> m_data;
+    char* m_cursor;
+};
+
+// Appends text as is, LF written as CR LF.
+void AppendWithCrLf(PieceBuffer& out, std::string_view text) {
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+        out.Append(text.substr(0, lf), "\r\n");
+        text.remove_prefix(lf + 1);
+    }
+    out.Append(text);
+}
+
+// Appends a value as element content. False, with only part of it appended,
+// when XML cannot carry it.
+bool AppendEscapedValue(PieceBuffer& out, std::string_view value) {
+    for (;;) {
+        const std::size_t plainLength = PlainValueLength(value);
+        out.Append(value.substr(0, plainLength));
+        value.remove_prefix(plainLength);
+        if (value.empty()) return true;
+        const std::string_view escaped = TakeEscapedCharacter(value);
+        if (escaped.empty()) return false;
+        out.Append(escaped);
+    }
 }
 
 // The element name of `name`: the name itself when it is written unchanged,
@@ -39,59 +104,51 @@ std::string_view ElementName(std::string_view name, std::string& scratch) {
 }
 
 // False, with part of the record appended, when XML cannot carry it.
-bool AppendRecord(std::string& out, const CProfileItem& item, std::string& scratch) {
+bool AppendRecord(PieceBuffer& out, const CProfileItem& item, std::string& scratch) {
     const std::string& key = item.GetKey();
-    const std::string& value = item.GetValue();
+    const std::string_view value = item.GetValue();
     if (key == kCommentKey && FitsComment(value)) {
-        out += "\t\t<!--";
+        out.Append("\t\t<!--");
         AppendWithCrLf(out, value);
-        out += "-->\r\n";
+        out.Append("-->\r\n");
         return IsXmlText(value);
     }
     if (key == kCdataKey && FitsCdata(value)) {
-        out += "\t\t<![CDATA[";
+        out.Append("\t\t<![CDATA[");
         AppendWithCrLf(out, value);
-        out += "]]>\r\n";
+        out.Append("]]>\r\n");
         return IsXmlText(value);
     }
     const std::string_view element = ElementName(key, scratch);
     if (element.empty()) return false;
-    const std::string_view plain = std::string_view(value).substr(0, PlainValueLength(value));
-    if (plain.size() == value.size()) {
-        AppendAll(out, "\t\t<", element, ">", value, "</", element, ">\r\n");
+    const std::size_t plainLength = PlainValueLength(value);
+    if (plainLength == value.size()) {
+        out.Append("\t\t<", element, ">", value, "</", element, ">\r\n");
         return true;
     }
-    AppendAll(out, "\t\t<", element, ">", plain);
-    if (!AppendEscapedValue(out, std::string_view(value).substr(plain.size()))) return false;
-    AppendAll(out, "</", element, ">\r\n");
+    out.Append("\t\t<", element, ">", value.substr(0, plainLength));
+    if (!AppendEscapedValue(out, value.substr(plainLength))) return false;
+    out.Append("</", element, ">\r\n");
     return true;
 }
 
 }  // namespace
 
 bool CProfile::WriteDocument(const std::function<void(std::string_view)>& write) const {
-    // Pieces small enough to stay in the cache between being built and written.
-    constexpr std::size_t kPieceSize = 256 * 1024;
-    std::string text;
-    text.reserve(kPieceSize + kPieceSize / 4);
+    PieceBuffer out(write);
     std::string sectionScratch;
     std::string keyScratch;
-    text += "<xml>\r\n";
+    out.Append("<xml>\r\n");
     for (const SectionGroup& group : GroupBySection()) {
         const std::string_view element = ElementName(*group.name, sectionScratch);
         if (element.empty()) return false;
-        AppendAll(text, "\t<", element, ">\r\n");
-        for (const std::size_t position : *group.positions) {
-            if (!AppendRecord(text, m_items[position], keyScratch)) return false;
-            if (text.size() >= kPieceSize) {
-                write(text);
-                text.clear();
-            }
-        }
-        AppendAll(text, "\t</", element, ">\r\n");
+        out.Append("\t<", element, ">\r\n");
+        for (const std::size_t position : *group.positions)
+            if (!AppendRecord(out, m_items[position], keyScratch)) return false;
+        out.Append("\t</", element, ">\r\n");
     }
-    text += "</xml>\r\n";
-    write(text);
+    out.Append("</xml>\r\n");
+    out.Flush();
     return true;
 }
 

@@ -42,35 +42,22 @@ bool IsPlainWord(const char* bytes) {
     return (word & kHighBits) == 0 && !control && !hasByte('<') && !hasByte('>') && !hasByte('&');
 }
 
-// Appends the character at the front of `value`, which is not plain, and moves past it.
-bool AppendSpecialCharacter(std::string& out, std::string_view& value) {
-    std::size_t length = 1;
-    switch (value.front()) {
+// What a character is replaced with in element content; empty for one written as it is.
+std::string_view ReplacementOf(char c) {
+    switch (c) {
         case '&':
-            out += "&amp;";
-            break;
+            return "&amp;";
         case '<':
-            out += "&lt;";
-            break;
+            return "&lt;";
         case '>':
-            out += "&gt;";
-            break;
+            return "&gt;";
         case '\r':
-            out += "&#13;";
-            break;
+            return "&#13;";
         case '\n':
-            out += "\r\n";
-            break;
-        default: {
-            // Anything else is a control character, refused, or the start of a UTF-8 sequence.
-            length = 0;
-            char32_t c = 0;
-            if (!DecodeUtf8(value, length, c) || c < 0x80 || !IsXmlChar(c)) return false;
-            out.append(value.substr(0, length));
-        }
+            return "\r\n";
+        default:
+            return {};
     }
-    value.remove_prefix(length);
-    return true;
 }
 
 }  // namespace
@@ -166,19 +153,16 @@ std::size_t PlainValueLength(std::string_view value) {
                                              rest.begin());
 }
 
-bool AppendEscapedValue(std::string& out, std::string_view value) {
-    for (;;) {
-        const std::size_t plainLength = PlainValueLength(value);
-        out.append(value.substr(0, plainLength));
-        value.remove_prefix(plainLength);
-        if (value.empty()) return true;
-        if (!AppendSpecialCharacter(out, value)) return false;
+std::string_view TakeEscapedCharacter(std::string_view& value) {
+    std::string_view text = ReplacementOf(value.front());
+    std::size_t length = 1;
+    if (text.empty()) {
+        // Anything else is a control character, refused, or the start of a UTF-8 sequence.
+        length = 0;
+        char32_t c = 0;
+        if (!DecodeUtf8(value, length, c) || c < 0x80 || !IsXmlChar(c)) return {};
+        text = value.substr(0, length);
     }
-}
-
-void AppendWithCrLf(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
+    value.remove_prefix(length);
+    return text;
 }

@@ -16,10 +16,10 @@ bool IsXmlText(std::string_view text);
 
 // Length of the start of `value` that is written as it is, with no escaping.
 std::size_t PlainValueLength(std::string_view value);
-// Appends a value as element content: markup characters as entity references,
-// CR as a character reference (so it survives end-of-line handling), LF as CR LF.
-// False, with only part of the value appended, when IsXmlText would refuse it:
-// the value is checked as it is copied, so that it is read only once.
-bool AppendEscapedValue(std::string& out, std::string_view value);
-// Appends text as is, LF written as CR LF.
-void AppendWithCrLf(std::string& out, std::string_view text);
+// The text that the character at the front of `value`, one PlainValueLength
+// stops at, is written as in element content: markup characters as entity
+// references, CR as a character reference (so it survives end-of-line
+// handling), LF as CR LF, other characters as they are. Moves `value` past the
+// character. Empty when IsXmlText would refuse it, so that a value is checked
+// as it is written and read only once.
+std::string_view TakeEscapedCharacter(std::string_view& value);

@@ -86,6 +86,37 @@ TEST(Writer, EscapesACharacterWhereverItStandsInALongValue) {
     }
 }
 
+// The document is written in pieces of 256 KiB: a record that ends on, just
+// before or just after the end of a piece, or spans several, comes out whole.
+TEST(Writer, RecordsAroundTheEndOfAPiece) {
+    constexpr std::size_t kPiece = std::size_t{256} * 1024;
+    const std::string before = "<xml>\r\n\t<S>\r\n\t\t<k>";
+    const std::string after = "</k>\r\n\t</S>\r\n</xml>\r\n";
+    const std::size_t recordEnd = kPiece - before.size() - std::string("</k>\r\n").size();
+    struct Case {
+        std::size_t plainLength;
+        std::string tail;
+        std::string writtenTail;
+    };
+    const std::vector<Case> cases = {
+        {recordEnd, "", ""},
+        {recordEnd - 1, "", ""},
+        {recordEnd + 1, "", ""},
+        {kPiece - before.size() - after.size(), "", ""},  // the document fills one piece
+        {kPiece - before.size() - 2, "&b", "&amp;b"},
+        {kPiece - before.size() - 1, "\n", "\r\n"},
+        {3 * kPiece, "", ""},
+    };
+    for (const auto& [plainLength, tail, writtenTail] : cases) {
+        const std::string plain(plainLength, 'a');
+        std::string expected = before;
+        expected.append(plain).append(writtenTail).append(after);
+        // Not EXPECT_EQ: it would print both documents, megabytes long.
+        EXPECT_TRUE(SavedBytes({{"S", "k", plain + tail}}) == expected)
+            << plainLength << " plain bytes, then \"" << tail << '"';
+    }
+}
+
 TEST(Writer, SavingTwiceGivesTheSameBytes) {
     TempDir dir;
     CProfile profile;
