@@ -4,9 +4,8 @@
 //   zembrit_bench [--sizes 1000,10000,100000,1000000] [--runs 5]
 //                 [--only CProfile,pugixml] [--workloads LOAD,SAVE] [--dir DIRECTORY]
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -118,8 +117,9 @@ Measurement Summarise(const Runs& runs, const BenchData& data) {
                             .peakMegabytes = runs.peakMegabytes};
     if (runs.failed) return measurement;
     std::vector<double> times = runs.times;
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    measurement.milliseconds = times[times.size() / 2];
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    measurement.milliseconds = *middle;
     return measurement;
 }
 

@@ -26,21 +26,19 @@ void* MapAnonymous(std::size_t bytes) {
 void* MapHugePageAligned(std::size_t bytes) {
     auto* const mapped = static_cast<std::byte*>(MapAnonymous(bytes + kHugePageSize));
     const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    auto* const aligned = mapped + (RoundUp(address, kHugePageSize) - address);
-    if (aligned != mapped) munmap(mapped, static_cast<std::size_t>(aligned - mapped));
-    const std::size_t tail =
-        static_cast<std::size_t>(mapped + bytes + kHugePageSize - (aligned + bytes));
-    if (tail != 0) munmap(aligned + bytes, tail);
+    const std::size_t head = RoundUp(address, kHugePageSize) - address;
+    if (head != 0) munmap(mapped, head);
+    munmap(mapped + head + bytes, kHugePageSize - head);
     // Only advice: where the system has no huge pages to spare, small ones serve.
-    madvise(aligned, bytes, MADV_HUGEPAGE);
-    return aligned;
+    madvise(mapped + head, bytes, MADV_HUGEPAGE);
+    return mapped + head;
 }
 
 }  // namespace
 
 PageMemory::PageMemory(std::size_t bytes) {
     if (bytes == 0) return;
-    const std::size_t pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     m_size = bytes >= kHugePageSize ? RoundUp(bytes, kHugePageSize) : RoundUp(bytes, pageSize);
     m_data = m_size >= kHugePageSize ? MapHugePageAligned(m_size) : MapAnonymous(m_size);
 }

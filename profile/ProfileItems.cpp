@@ -3,10 +3,9 @@
 #include <memory>
 
 void ProfileItems::Append(std::string section, std::string key, std::string value) {
-    const std::size_t segment = PlaceOf(m_size).segment;
-    if (segment == m_segments.size())
-        m_segments.emplace_back((std::size_t{1} << (kFirstSegmentShift + segment)) *
-                                sizeof(CProfileItem));
+    const Place place = PlaceOf(m_size);
+    if (place.segment == m_segments.size())
+        m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
     m_removed.push_back(false);
     std::construct_at(Record(m_size), std::move(section), std::move(key), std::move(value));
     ++m_size;

@@ -44,17 +44,20 @@ class ProfileItems {
     }
 
   private:
-    // Segment s holds kFirstSegmentSize << s records.
+    // Segment s holds 2^s times as many records as the first.
     static constexpr std::size_t kFirstSegmentShift = 8;
 
     struct Place {
         std::size_t segment;
         std::size_t offset;
+        std::size_t segmentSize;  // in records
     };
     static Place PlaceOf(std::size_t position) {
-        const std::size_t segment = std::bit_width((position >> kFirstSegmentShift) + 1) - 1;
-        const std::size_t segmentStart = ((std::size_t{1} << segment) - 1) << kFirstSegmentShift;
-        return {segment, position - segmentStart};
+        // Segment s starts at the block number 2^s - 1, counted in first-segment sizes.
+        const std::size_t segmentFirstBlock = std::bit_floor((position >> kFirstSegmentShift) + 1);
+        return {static_cast<std::size_t>(std::countr_zero(segmentFirstBlock)),
+                position - ((segmentFirstBlock - 1) << kFirstSegmentShift),
+                segmentFirstBlock << kFirstSegmentShift};
     }
     CProfileItem* Record(std::size_t position) const {
         const Place place = PlaceOf(position);
