@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 // One record of a profile: a (section, key, value) triple, stored exactly as
@@ -12,6 +13,9 @@ class CProfileItem {
         : m_strValue(std::move(value)),
           m_strKey(std::move(key)),
           m_strSection(std::move(section)) {}
+    // Names copied straight from where they were read.
+    CProfileItem(std::string_view section, std::string_view key, std::string value)
+        : m_strValue(std::move(value)), m_strKey(key), m_strSection(section) {}
     virtual ~CProfileItem() = default;
     // Records are held by value, so moving one must not copy its strings.
     CProfileItem(const CProfileItem&) = default;

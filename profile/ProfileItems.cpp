@@ -2,15 +2,6 @@
 
 #include <memory>
 
-void ProfileItems::Append(std::string section, std::string key, std::string value) {
-    const Place place = PlaceOf(m_size);
-    if (place.segment == m_segments.size())
-        m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
-    m_removed.push_back(false);
-    std::construct_at(Record(m_size), std::move(section), std::move(key), std::move(value));
-    ++m_size;
-}
-
 void ProfileItems::Remove(std::size_t position) {
     (*this)[position] = CProfileItem();
     m_removed[position] = true;

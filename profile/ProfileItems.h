@@ -2,7 +2,8 @@
 
 #include <bit>
 #include <cstddef>
-#include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "profile/PageMemory.h"
@@ -29,7 +30,21 @@ class ProfileItems {
     CProfileItem& operator[](std::size_t position) { return *Record(position); }
     const CProfileItem& operator[](std::size_t position) const { return *Record(position); }
 
-    void Append(std::string section, std::string key, std::string value);
+    // Constructs the record at the end from what CProfileItem's constructors take.
+    template <typename... Fields>
+    void Append(Fields&&... fields) {
+        const Place place = PlaceOf(m_size);
+        if (place.segment == m_segments.size())
+            m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
+        m_removed.push_back(false);
+        try {
+            std::construct_at(Record(m_size), std::forward<Fields>(fields)...);
+        } catch (...) {
+            m_removed.pop_back();
+            throw;
+        }
+        ++m_size;
+    }
     void Remove(std::size_t position);
     // Closes the holes, keeping the order. Returns where each record now
     // stands, by its old position (npos for a hole).

@@ -81,7 +81,7 @@ bool CProfile::ReadRecords(XmlDocument& document) {
     }
     ReadDocument(document.DocumentElement(),
                  [this](std::string_view section, std::string_view key, std::string value) {
-                     m_items.Append(std::string(section), std::string(key), std::move(value));
+                     m_items.Append(section, key, std::move(value));
                  });
     // All at once: far faster than record by record for a large file.
     m_index.AddFrom(0);

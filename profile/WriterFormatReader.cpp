@@ -150,7 +150,7 @@ bool ReadWriterFormat(std::string_view text, ProfileItems& items, ProfileIndex& 
     std::size_t sectionStart = items.size();
     return WriterFormatParser(text).Parse(
         [&items](std::string_view section, std::string_view key, std::string&& value) {
-            items.Append(std::string(section), std::string(key), std::move(value));
+            items.Append(section, key, std::move(value));
         },
         [&] {
             index.AddRun(sectionStart, items.size());
