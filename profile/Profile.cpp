@@ -34,7 +34,7 @@ bool CProfile::WriteString(const std::string& section, const std::string& key, s
     if (found.Position() != ProfileIndex::npos) {
         m_items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {
-        m_items.Append(std::string(section), std::string(key), std::move(value));
+        m_items.Append(std::string_view(section), std::string_view(key), std::move(value));
         m_index.AddMissing(found, m_items.size() - 1);
     }
     return true;
