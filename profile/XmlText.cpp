@@ -33,13 +33,18 @@ bool IsPlainWord(const char* bytes) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
     std::uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    const auto hasZeroByte = [](std::uint64_t w) { return ((w - kOnes) & ~w & kHighBits) != 0; };
-    const auto hasByte = [&](char c) {
-        return hasZeroByte(word ^ (kOnes * static_cast<std::uint8_t>(c)));
-    };
-    // With no high bit set, a byte below 0x20 is one that borrows when 0x20 is taken off.
-    const bool control = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
-    return (word & kHighBits) == 0 && !control && !hasByte('<') && !hasByte('>') && !hasByte('&');
+    // With no high bit set, a byte below `n` is one that borrows when `n` is
+    // taken off; a borrow can mark a later byte too, but only after a true one.
+    const auto below = [](std::uint64_t w, std::uint8_t n) { return (w - kOnes * n) & ~w; };
+    // '<' and '>' differ only in bit 1.
+    const std::uint64_t angles = (word | kOnes * 2) ^ (kOnes * '>');
+    const std::uint64_t ampersands = word ^ (kOnes * '&');
+    return ((word | below(word, 0x20) | below(angles, 1) | below(ampersands, 1)) & kHighBits) == 0;
+}
+
+std::size_t PlainByteCount(std::string_view text) {
+    return static_cast<std::size_t>(std::ranges::find_if_not(text, IsPlainValueByte) -
+                                    text.begin());
 }
 
 // What a character is replaced with in element content; empty for one written as it is.
@@ -147,10 +152,13 @@ bool IsXmlText(std::string_view text) {
 
 std::size_t PlainValueLength(std::string_view value) {
     std::size_t length = 0;
-    while (length + 8 <= value.size() && IsPlainWord(value.data() + length)) length += 8;
-    const std::string_view rest = value.substr(length);
-    return length + static_cast<std::size_t>(std::ranges::find_if_not(rest, IsPlainValueByte) -
-                                             rest.begin());
+    for (; length + 8 <= value.size(); length += 8)
+        if (!IsPlainWord(value.data() + length))
+            return length + PlainByteCount(value.substr(length));
+    // The last few bytes are checked as the word that ends the value, overlapping the passed ones.
+    if (length == value.size() || (length > 0 && IsPlainWord(value.data() + value.size() - 8)))
+        return value.size();
+    return length + PlainByteCount(value.substr(length));
 }
 
 std::string_view TakeEscapedCharacter(std::string_view& value) {
