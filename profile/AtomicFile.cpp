@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "framework/FileException.h"
@@ -25,19 +28,33 @@ namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-// Follows symbolic links to the file they finally name (which may not exist yet).
-std::string FollowLinks(std::string path) {
+// A path with its symbolic links followed to the file they finally name
+// (which may not exist yet), and that file's status where it exists.
+struct FollowedPath {
+    std::string path;
+    std::optional<struct stat> status;
+};
+
+FollowedPath WithStatus(std::string path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return {std::move(path), std::nullopt};
+    return {std::move(path), info};
+}
+
+FollowedPath FollowLinks(std::string path) {
     for (int depth = 0; depth < 40; ++depth) {
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        if (lstat(path.c_str(), &info) != 0) return {std::move(path), std::nullopt};
+        if (!S_ISLNK(info.st_mode)) return {std::move(path), info};
         std::string target(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) return path;
+        if (length < 0) break;
         target.resize(static_cast<std::size_t>(length));
         if (target.front() != '/') target = path.substr(0, path.rfind('/') + 1) + target;
         path = std::move(target);
     }
-    return path;
+    // A link we could not follow to its end: the system may still get through it.
+    return WithStatus(std::move(path));
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -53,10 +70,19 @@ std::string FileNameOf(const std::string& path) {
 
 std::string TemporaryPrefixOf(const std::string& path) { return "." + FileNameOf(path) + "."; }
 
-std::string TemporaryNameFor(const std::string& path) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    return DirectoryOf(path) + "/" + TemporaryPrefixOf(path) +
-           std::to_string(random() % 1000000000) + std::string(kTemporarySuffix);
+// Differs between processes and threads, so that saves running side by side
+// seldom try the same name (O_EXCL settles it when they do), and costs far less
+// than std::random_device.
+std::uint64_t TemporaryNameSeed() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
+           std::hash<std::thread::id>{}(std::this_thread::get_id());
+}
+
+std::string TemporaryNameFor(const std::string& directory, const std::string& path) {
+    static thread_local std::mt19937_64 random{TemporaryNameSeed()};
+    return directory + "/" + TemporaryPrefixOf(path) + std::to_string(random() % 1000000000) +
+           std::string(kTemporarySuffix);
 }
 
 bool IsTemporaryName(std::string_view name, std::string_view prefix) {
@@ -81,14 +107,28 @@ void RemoveIfStale(const std::string& path) {
     close(fd);
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::string directory = DirectoryOf(target);
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.c_str()), closedir);
-    if (!listing) return;
-    const std::string prefix = TemporaryPrefixOf(target);
-    while (const dirent* entry = readdir(listing.get()))
-        if (IsTemporaryName(entry->d_name, prefix)) RemoveIfStale(directory + "/" + entry->d_name);
-}
+// The directory a file is saved in, kept open from the scan for stale
+// temporaries until the rename is flushed.
+class SaveDirectory {
+  public:
+    explicit SaveDirectory(std::string path)
+        : m_path(std::move(path)), m_listing(opendir(m_path.c_str()), closedir) {}
+
+    const std::string& Path() const { return m_path; }
+    // -1 where the directory cannot be opened.
+    int Fd() const { return m_listing ? dirfd(m_listing.get()) : -1; }
+
+    void RemoveStaleTemporaries(const std::string& target) {
+        if (!m_listing) return;
+        const std::string prefix = TemporaryPrefixOf(target);
+        while (const dirent* entry = readdir(m_listing.get()))
+            if (IsTemporaryName(entry->d_name, prefix)) RemoveIfStale(m_path + "/" + entry->d_name);
+    }
+
+  private:
+    std::string m_path;
+    std::unique_ptr<DIR, int (*)(DIR*)> m_listing;
+};
 
 CFileException::Cause CauseOf(int osError) {
     switch (osError) {
@@ -108,8 +148,11 @@ CFileException::Cause CauseOf(int osError) {
 // The temporary file: removed on every path out unless it was renamed into place.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(const std::string& target)
-        : m_target(target), m_steps(CurrentAtomicFileSteps()) {}
+    TemporaryFile(const FollowedPath& target, const SaveDirectory& directory)
+        : m_target(target.path),
+          m_targetStatus(target.status),
+          m_directory(directory),
+          m_steps(CurrentAtomicFileSteps()) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
@@ -119,20 +162,19 @@ class TemporaryFile {
     }
 
     bool Create(std::string& error) {
-        struct stat target {};
-        const bool targetExists = stat(m_target.c_str(), &target) == 0;
-        m_targetKind = !targetExists             ? TargetKind::none
-                       : S_ISREG(target.st_mode) ? TargetKind::file
-                                                 : TargetKind::other;
+        m_targetKind = !m_targetStatus                    ? TargetKind::none
+                       : S_ISREG(m_targetStatus->st_mode) ? TargetKind::file
+                                                          : TargetKind::other;
         // Never more open than the target, not even before its bits are copied.
-        const mode_t mode = targetExists ? (target.st_mode & 0777) : 0666;
+        const mode_t mode = m_targetStatus ? (m_targetStatus->st_mode & 0777) : 0666;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_path = TemporaryNameFor(m_target);
+            m_path = TemporaryNameFor(m_directory.Path(), m_target);
             m_fd = m_steps.createTemporary(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                                            mode);
             if (m_fd < 0 && errno != EEXIST) break;
-            if (m_fd >= 0 && Claim()) {
-                if (targetExists) fchmod(m_fd, target.st_mode & 07777);
+            struct stat created {};
+            if (m_fd >= 0 && Claim(created)) {
+                if (m_targetStatus) CopyPermissionBits(created);
                 return true;
             }
         }
@@ -157,8 +199,7 @@ class TemporaryFile {
 
     void MoveOverTarget() {
         const Placement placement = PlaceOverTarget();
-        const std::string directory = DirectoryOf(m_target);
-        if (m_steps.flushDirectory(directory.c_str()) == 0) {
+        if (m_steps.flushDirectory(m_directory.Fd()) == 0) {
             // After an exchange the temporary name holds the old content, removed on the way out.
             if (placement != Placement::exchanged) m_path.clear();
             return;
@@ -169,7 +210,7 @@ class TemporaryFile {
         if (placement == Placement::replaced)
             m_path.clear();
         else if (Undo(placement))
-            m_steps.flushDirectory(directory.c_str());
+            m_steps.flushDirectory(m_directory.Fd());
         Fail(error);
     }
 
@@ -179,15 +220,22 @@ class TemporaryFile {
 
     // Locks the new file until it is gone, so that it is not taken for stale. A
     // cleaner that locked it first has removed it, as its link count then says.
-    bool Claim() {
+    // `created` receives the new file's status.
+    bool Claim(struct stat& created) {
         m_lockFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-        struct stat info {};
-        if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_lockFd, &info) != 0 ||
-            info.st_nlink > 0)
+        if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_lockFd, &created) != 0 ||
+            created.st_nlink > 0)
             return true;  // unlocked, at worst a cleaner removes it and the rename fails
         close(std::exchange(m_fd, -1));
         close(std::exchange(m_lockFd, -1));
         return false;
+    }
+
+    // Gives the new file the target's permission bits where the umask, or
+    // bits that creation leaves out, made them differ.
+    void CopyPermissionBits(const struct stat& created) const {
+        const mode_t bits = m_targetStatus->st_mode & 07777;
+        if ((created.st_mode & 07777) != bits) fchmod(m_fd, bits);
     }
 
     // Only a regular file is exchanged: a directory in its place must still make the save fail.
@@ -215,6 +263,8 @@ class TemporaryFile {
     }
 
     std::string m_target;
+    std::optional<struct stat> m_targetStatus;
+    const SaveDirectory& m_directory;
     const AtomicFileSteps& m_steps;
     std::string m_path;
     int m_fd = -1;
@@ -240,9 +290,10 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
         error = "no profile file name";
         return false;
     }
-    const std::string target = FollowLinks(path);
-    RemoveStaleTemporaries(target);
-    TemporaryFile file(target);
+    const FollowedPath target = FollowLinks(path);
+    SaveDirectory directory(DirectoryOf(target.path));
+    directory.RemoveStaleTemporaries(target.path);
+    TemporaryFile file(target, directory);
     if (!file.Create(error)) return false;
     if (!writeContent([&file](std::string_view piece) { file.Write(piece); }, error)) return false;
     file.FlushAndClose();

@@ -8,14 +8,8 @@
 
 namespace {
 
-int FlushDirectory(const char* directory) {
-    const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const int result = fsync(fd);
-    const int error = errno;
-    close(fd);
-    if (result == 0 || error == EINVAL) return 0;
-    errno = error;
+int FlushDirectory(int fd) {
+    if (fd < 0 || fsync(fd) == 0 || errno == EINVAL) return 0;
     return -1;
 }
 

@@ -14,9 +14,9 @@ struct AtomicFileSteps {
     std::function<int(int fd)> flushFile;  // fsync
     std::function<int(int fd)> closeFile;
     std::function<int(const char* from, const char* to, unsigned flags)> rename;  // renameat2
-    // Opens, fsyncs and closes the directory; 0 where it cannot be opened or
-    // does not support fsync, since there is then nothing to flush through.
-    std::function<int(const char* directory)> flushDirectory;
+    // Fsyncs the directory open at `fd`; 0 where it could not be opened (-1)
+    // or does not support fsync, since there is then nothing to flush through.
+    std::function<int(int fd)> flushDirectory;
 
     static AtomicFileSteps SystemCalls();
 };
