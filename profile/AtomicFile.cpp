@@ -107,12 +107,25 @@ void RemoveIfStale(const std::string& path) {
     close(fd);
 }
 
+// Opens a directory to be listed without updating its access time: that
+// would dirty its inode, which ext4 without a journal then writes at once
+// when a file new in it is flushed. Only the owner may ask for that.
+DIR* OpenListing(const std::string& path) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int fd = open(path.c_str(), kFlags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = open(path.c_str(), kFlags);
+    if (fd < 0) return nullptr;
+    DIR* listing = fdopendir(fd);
+    if (!listing) close(fd);
+    return listing;
+}
+
 // The directory a file is saved in, kept open from the scan for stale
 // temporaries until the rename is flushed.
 class SaveDirectory {
   public:
     explicit SaveDirectory(std::string path)
-        : m_path(std::move(path)), m_listing(opendir(m_path.c_str()), closedir) {}
+        : m_path(std::move(path)), m_listing(OpenListing(m_path), closedir) {}
 
     const std::string& Path() const { return m_path; }
     // -1 where the directory cannot be opened.
