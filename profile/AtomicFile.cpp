@@ -197,12 +197,18 @@ class TemporaryFile {
     }
 
     void Write(std::string_view content) {
+        const off_t start = m_size;
         while (!content.empty()) {
             const ssize_t written = m_steps.write(m_fd, content.data(), content.size());
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) Fail(written < 0 ? errno : ENOSPC);
             content.remove_prefix(static_cast<std::size_t>(written));
+            m_size += written;
         }
+        // The disk writes the piece while the next one is made, so that the
+        // flush finds most of a large file written. Only a hint: the flush
+        // still reports what fails.
+        sync_file_range(m_fd, start, m_size - start, SYNC_FILE_RANGE_WRITE);
     }
 
     void FlushAndClose() {
@@ -282,6 +288,7 @@ class TemporaryFile {
     std::string m_path;
     int m_fd = -1;
     int m_lockFd = -1;  // shares the lock with m_fd and outlives it
+    off_t m_size = 0;   // written so far
     TargetKind m_targetKind = TargetKind::none;
 };
 
