@@ -24,6 +24,28 @@ bool FitsCdata(std::string_view text) {
 // the cache between being built and written.
 constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
 
+// Copies `size` bytes, at least N and at most 2 N, as two N-byte moves that may overlap.
+template <std::size_t N>
+void CopyAsTwoMoves(char* to, const char* from, std::size_t size) {
+    std::memcpy(to, from, N);
+    std::memcpy(to + size - N, from + size - N, N);
+}
+
+// memcpy, with the short names and values most records are made of copied
+// inline rather than by a call.
+void CopyBytes(char* to, const char* from, std::size_t size) {
+    if (size > 16)
+        std::memcpy(to, from, size);
+    else if (size >= 8)
+        CopyAsTwoMoves<8>(to, from, size);
+    else if (size >= 4)
+        CopyAsTwoMoves<4>(to, from, size);
+    else if (size >= 2)
+        CopyAsTwoMoves<2>(to, from, size);
+    else if (size == 1)
+        *to = *from;
+}
+
 // The piece being built: text is copied in at a cursor, and the piece handed
 // to `write` each time it is full.
 class PieceBuffer {
@@ -62,7 +84,7 @@ class PieceBuffer {
     }
 
     void CopyIn(std::string_view text) {
-        std::memcpy(m_cursor, text.data(), text.size());
+        CopyBytes(m_cursor, text.data(), text.size());
         m_cursor += text.size();
     }
 
