@@ -1,6 +1,7 @@
 #include "profile/NameCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 
@@ -73,15 +74,29 @@ void AppendEscape(std::string& out, char32_t c) {
 
 }  // namespace
 
-// ASCII letters, digits, '.', '-' and '_', not starting with a digit, '.' or
-// '-', and no underscore that could start an escape: written as it is.
+// Bytes of a name that is written as it is: ASCII letters, digits, '.', '-' and '_'.
+constexpr std::array<bool, 256> kPlainNameBytes = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) plain[c] = plain[c | 0x20] = true;
+    for (unsigned char c = '0'; c <= '9'; ++c) plain[c] = true;
+    plain['_'] = plain['-'] = plain['.'] = true;
+    return plain;
+}();
+
+// Plain bytes, not starting with a digit, '.' or '-', and no underscore that
+// could start an escape. Every record's names are checked on every save, so
+// this is one pass over the bytes.
 bool IsPlainAsciiName(std::string_view name) {
-    const auto plain = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-' || c == '.';
-    };
-    return !name.empty() && IsNameStartChar(static_cast<unsigned char>(name[0])) &&
-           std::ranges::all_of(name, plain) && name.find("_x") == std::string_view::npos;
+    if (name.empty() || !(IsNameStartChar(static_cast<unsigned char>(name[0])) &&
+                          kPlainNameBytes[static_cast<unsigned char>(name[0])]))
+        return false;
+    char previous = 0;
+    for (const char c : name) {
+        if (!kPlainNameBytes[static_cast<unsigned char>(c)] || (previous == '_' && c == 'x'))
+            return false;
+        previous = c;
+    }
+    return true;
 }
 
 std::string EncodeElementName(std::string_view name) {

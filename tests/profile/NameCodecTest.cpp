@@ -36,6 +36,16 @@ TEST(NameCodec, EncodesOnlyWhatCannotStandInAnElementName) {
     }
 }
 
+TEST(NameCodec, TellsWhichNamesAreWrittenAsTheyAre) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"General", true}, {"a1-b.c", true},    {"_under", true}, {"x_", true},
+        {"a_Xb", true},    {"", false},         {"1st", false},   {"-x", false},
+        {".x", false},     {"_x", false},       {"a_xb", false},  {"a b", false},
+        {"a:b", false},    {"\xC3\xA9", false}, {"a\x7F", false}, {std::string("a\0b", 3), false},
+    };
+    for (const auto& [name, plain] : cases) EXPECT_EQ(IsPlainAsciiName(name), plain) << name;
+}
+
 TEST(NameCodec, LeavesTextThatIsNoEscapeAsWritten) {
     for (const std::string name : {"_x", "_xZZZZ_", "_x0041", "_xD800_", "_x0041Z", "_x110000_x"})
         EXPECT_EQ(DecodeElementName(name), name);
