@@ -124,7 +124,10 @@ Measurement Summarise(const Runs& runs, const BenchData& data) {
 }
 
 // Round by round, each subject once per round, so that a change in the
-// machine's load while the benchmark runs falls on every subject alike.
+// machine's load while the benchmark runs falls on every subject alike. Each
+// round starts one subject further on: a run is slower right after one that
+// freed a lot of memory (a virtual machine's host may have taken the pages
+// back), and no subject should always follow the same one.
 void MeasureSize(const Options& options, std::size_t records, ResultTable& table) {
     const BenchData data(records, options.directory / std::to_string(records));
     const BenchCases cases = AllCases(data);
@@ -133,7 +136,8 @@ void MeasureSize(const Options& options, std::size_t records, ResultTable& table
         if (Selected(options, benchCase)) all.push_back({.benchCase = &benchCase, .times = {}});
     for (int round = 1; round <= options.runs; ++round) {
         std::cerr << "size " << records << ", round " << round << " of " << options.runs << "\n";
-        for (Runs& runs : all) {
+        for (std::size_t turn = 0; turn < all.size(); ++turn) {
+            Runs& runs = all[(turn + static_cast<std::size_t>(round)) % all.size()];
             if (runs.failed) continue;
             const auto sample = RunInChild(runs.benchCase->prepare);
             if (!sample) {

@@ -66,8 +66,7 @@ void LocateOffset(const std::string& content, std::size_t offset, XmlParseError&
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, const FileBuffer& buffer, std::size_t& length) {
-    length = 0;
+bool ReadWholeFile(const std::string& path, std::string& content) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -77,34 +76,22 @@ bool ReadWholeFile(const std::string& path, const FileBuffer& buffer, std::size_
         ok = false;
     }
     if (ok) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        char* const to = buffer(size);
-        while (length < size) {
-            const ssize_t got = read(fd, to + length, size - length);
+        content.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (ok && done < content.size()) {
+            const ssize_t got = read(fd, content.data() + done, content.size() - done);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
+                if (got == 0) content.resize(done);
                 ok = got == 0;
                 break;
             }
-            length += static_cast<std::size_t>(got);
+            done += static_cast<std::size_t>(got);
         }
     }
     const int savedErrno = errno;
     close(fd);
     errno = savedErrno;
-    return ok;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    std::size_t length = 0;
-    const bool ok = ReadWholeFile(
-        path,
-        [&content](std::size_t size) {
-            content.resize(size);
-            return content.data();
-        },
-        length);
-    content.resize(length);
     return ok;
 }
 

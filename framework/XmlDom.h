@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,10 +43,6 @@ struct XmlParseError {
 
 // Reads the whole regular file at `path`; false, with errno set, when it cannot.
 bool ReadWholeFile(const std::string& path, std::string& content);
-// As above, into the memory `buffer` gives for the file's size; `length` is
-// set to the bytes read.
-using FileBuffer = std::function<char*(std::size_t size)>;
-bool ReadWholeFile(const std::string& path, const FileBuffer& buffer, std::size_t& length);
 
 // A parsed XML document. Comments and processing instructions are kept; no
 // document type, external entity or network resource is ever followed.
