@@ -2,7 +2,6 @@
 
 #include "framework/XmlDom.h"
 #include "profile/NameCodec.h"
-#include "profile/PageMemory.h"
 #include "profile/Profile.h"
 
 namespace {
@@ -20,18 +19,6 @@ void ReadSection(const std::string& section, const XmlNode& node, const AddRecor
     for (const XmlNode& child : node.ChildNodes())
         add(section, child.IsElement() ? DecodeElementName(child.NodeName()) : child.NodeName(),
             child.Text());
-}
-
-// Files the writer wrote, the usual case, are read without building a document.
-bool ReadFileInWriterFormat(const std::string& path, ProfileItems& items, ProfileIndex& index) {
-    PageMemory text;
-    std::size_t length = 0;
-    const FileBuffer buffer = [&text](std::size_t size) {
-        text = PageMemory(size);
-        return static_cast<char*>(text.data());
-    };
-    return ReadWholeFile(path, buffer, length) &&
-           ReadWriterFormat({static_cast<const char*>(text.data()), length}, items, index);
 }
 
 }  // namespace
@@ -66,7 +53,8 @@ bool CProfile::Load(const std::string& name) {
 }
 
 bool CProfile::ReadRecords(XmlDocument& document) {
-    if (ReadFileInWriterFormat(m_strFile, m_items, m_index)) return true;
+    // Files the writer wrote, the usual case, are read without building a document.
+    if (ReadWriterFormatFile(m_strFile, m_items, m_index)) return true;
     m_items.Clear();
     m_index.Clear();
     if (!document.Load(m_strFile)) {

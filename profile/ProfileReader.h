@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,8 @@ void ReadDocument(const XmlNode& root, const AddRecord& add);
 // name...); what was added until then must be discarded and the file read as
 // a document.
 bool ReadWriterFormat(std::string_view text, const AddRecord& add);
+// As above, for the file at `path`, read `pieceSize` bytes at a time or more;
+// false also when it cannot be read.
+bool ReadWriterFormatFile(const std::string& path, const AddRecord& add, std::size_t pieceSize);
 // As above, appending the records to `items` and indexing them in `index`.
-bool ReadWriterFormat(std::string_view text, ProfileItems& items, ProfileIndex& index);
+bool ReadWriterFormatFile(const std::string& path, ProfileItems& items, ProfileIndex& index);

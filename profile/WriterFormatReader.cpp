@@ -1,5 +1,6 @@
 #include <array>
 
+#include "profile/FileWindow.h"
 #include "profile/NameCodec.h"
 #include "profile/ProfileIndex.h"
 #include "profile/ProfileItems.h"
@@ -36,40 +37,88 @@ constexpr std::array<EntityReference, 6> kEntityReferences = {{{"&amp;", '&'},
                                                                {"&apos;", '\''},
                                                                {"&#13;", '\r'}}};
 
+// All of the text at once.
+class WholeText {
+  public:
+    explicit WholeText(std::string_view text) : m_text(text) {}
+    std::string_view Start() const { return m_text; }
+    static bool AtEnd() { return true; }
+    static std::string_view Fill(std::string_view rest, std::size_t /*wanted*/) { return rest; }
+    std::size_t Lookahead() const { return m_text.size(); }
+
+  private:
+    std::string_view m_text;
+};
+
 // A cursor over the text; every Take* moves past what it matched, or fails.
+// The text comes from `Source` in pieces: each item of the file (a line that
+// opens or closes a section, or a record) is taken whole, with the window
+// grown and the item taken again when it ran past what had been read.
+template <typename Source>
 class WriterFormatParser {
   public:
-    explicit WriterFormatParser(std::string_view text) : m_text(text) {}
+    explicit WriterFormatParser(Source& source) : m_source(source), m_text(source.Start()) {}
 
     // `add(section, key, value)` takes each record; the names are views that
     // last only for the call. `endSection()` follows the last record of each section.
     template <typename Add, typename EndSection>
     bool Parse(const Add& add, const EndSection& endSection) {
-        if (!Take("<xml>\r\n")) return false;
-        while (Take("\t<")) {
-            std::string_view name;
-            if (!TakeName(name) || !Take(">\r\n") || !ParseRecords(name, add) ||
-                !TakeClosingTag(name))
-                return false;
+        if (!TakeItem([&] { return Take("<xml>\r\n"); })) return false;
+        for (;;) {
+            std::string sectionElement;
+            bool ended = false;
+            if (!TakeItem([&] { return TakeSectionStart(sectionElement, ended); })) return false;
+            if (ended) break;
+            if (!ParseRecords(sectionElement, add)) return false;
             endSection();
         }
-        return Take("</xml>\r\n") && m_text.empty();
+        m_text = m_source.Fill(m_text, 1);
+        return m_text.empty();
     }
 
   private:
+    // Runs `step`, which takes one item, with at least the source's lookahead
+    // or the rest of the file ahead; when it fails short of the file's end,
+    // again from the item's start with twice as much ahead.
+    template <typename Step>
+    bool TakeItem(const Step& step) {
+        for (std::size_t wanted = m_source.Lookahead();; wanted *= 2) {
+            m_text = m_source.Fill(m_text, wanted);
+            const std::string_view start = m_text;
+            if (step()) return true;
+            if (m_source.AtEnd()) return false;
+            m_text = start;
+        }
+    }
+
+    // "\t<" NAME ">\r\n", or the end of the root.
+    bool TakeSectionStart(std::string& element, bool& ended) {
+        if (Take("</xml>\r\n")) return ended = true;
+        std::string_view name;
+        if (!Take("\t<") || !TakeName(name) || !Take(">\r\n")) return false;
+        element = name;
+        return true;
+    }
+
     template <typename Add>
-    bool ParseRecords(std::string_view sectionElement, const Add& add) {
+    bool ParseRecords(const std::string& sectionElement, const Add& add) {
         const std::string section = DecodeElementName(sectionElement);
         std::string decodedKey;
-        while (Take("\t\t<")) {
-            std::string_view key;
-            std::string value;
-            if (!TakeName(key) || !Take(">") || !TakeValue(value) || !Take("<") ||
-                !TakeClosingTag(key))
-                return false;
-            add(section, KeyName(key, decodedKey), std::move(value));
+        for (;;) {
+            bool closed = false;
+            const auto takeRecordOrEnd = [&] {
+                if (Take("\t<")) return closed = TakeClosingTag(sectionElement);
+                std::string_view key;
+                std::string value;
+                if (!Take("\t\t<") || !TakeName(key) || !Take(">") || !TakeValue(value) ||
+                    !Take("<") || !TakeClosingTag(key))
+                    return false;
+                add(section, KeyName(key, decodedKey), std::move(value));
+                return true;
+            };
+            if (!TakeItem(takeRecordOrEnd)) return false;
+            if (closed) return true;
         }
-        return Take("\t<");
     }
 
     // The key an element name stands for, decoded into `scratch` only when it holds an escape.
@@ -136,24 +185,33 @@ class WriterFormatParser {
         return false;
     }
 
+    Source& m_source;
     std::string_view m_text;
 };
 
 }  // namespace
 
 bool ReadWriterFormat(std::string_view text, const AddRecord& add) {
-    return WriterFormatParser(text).Parse(add, [] {});
+    WholeText whole(text);
+    return WriterFormatParser(whole).Parse(add, [] {});
 }
 
-bool ReadWriterFormat(std::string_view text, ProfileItems& items, ProfileIndex& index) {
+bool ReadWriterFormatFile(const std::string& path, const AddRecord& add, std::size_t pieceSize) {
+    FileWindow window(path, pieceSize);
+    return WriterFormatParser(window).Parse(add, [] {}) && !window.Failed();
+}
+
+bool ReadWriterFormatFile(const std::string& path, ProfileItems& items, ProfileIndex& index) {
+    FileWindow window(path);
     // Each section is indexed as soon as it is read, while its records are in the cache.
     std::size_t sectionStart = items.size();
-    return WriterFormatParser(text).Parse(
-        [&items](std::string_view section, std::string_view key, std::string&& value) {
-            items.Append(section, key, std::move(value));
-        },
-        [&] {
-            index.AddRun(sectionStart, items.size());
-            sectionStart = items.size();
-        });
+    return WriterFormatParser(window).Parse(
+               [&items](std::string_view section, std::string_view key, std::string&& value) {
+                   items.Append(section, key, std::move(value));
+               },
+               [&] {
+                   index.AddRun(sectionStart, items.size());
+                   sectionStart = items.size();
+               }) &&
+           !window.Failed();
 }

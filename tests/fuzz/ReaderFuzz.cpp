@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader as a profile file. Whatever loads must
 // save and read back to the same records, in the writer's order. Whatever the
-// reader of the writer's own form accepts, the document reader must read to
-// the same records.
+// reader of the writer's own form accepts, whether from memory or from the
+// file piece by piece, the document reader must read to the same records.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -38,7 +38,12 @@ AddRecord CollectInto(std::vector<Record>& records) {
 
 void CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
     std::vector<Record> direct;
-    if (!ReadWriterFormat(bytes, CollectInto(direct))) return;
+    const bool accepted = ReadWriterFormat(bytes, CollectInto(direct));
+    // Read a few bytes at a time, every item crosses the edge of what has been read.
+    std::vector<Record> inPieces;
+    if (ReadWriterFormatFile(path, CollectInto(inPieces), 7) != accepted) std::abort();
+    if (!accepted) return;
+    if (inPieces != direct) std::abort();
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
     if (!document->Load(path)) std::abort();
     std::vector<Record> parsed;

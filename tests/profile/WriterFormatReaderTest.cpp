@@ -19,10 +19,23 @@ AddRecord CollectInto(std::vector<Record>& records) {
     };
 }
 
+// Read from memory, and from a file a few bytes at a time, so that every item
+// crosses the edge of what has been read somewhere: the same answer either way.
 Reading ReadDirectly(const std::string& text) {
-    Reading reading;
-    reading.accepted = ReadWriterFormat(text, CollectInto(reading.records));
-    return reading;
+    Reading whole;
+    whole.accepted = ReadWriterFormat(text, CollectInto(whole.records));
+    test::TempDir dir;
+    test::WriteBytes(dir / "p.xml", text);
+    for (const std::size_t pieceSize : {1, 2, 3, 5, 8, 13, 4096}) {
+        Reading inPieces;
+        inPieces.accepted =
+            ReadWriterFormatFile(dir / "p.xml", CollectInto(inPieces.records), pieceSize);
+        EXPECT_EQ(inPieces.accepted, whole.accepted) << pieceSize << ": " << text;
+        if (whole.accepted) {
+            EXPECT_EQ(inPieces.records, whole.records) << pieceSize << ": " << text;
+        }
+    }
+    return whole;
 }
 
 std::vector<Record> ReadAsDocument(const std::string& text) {
