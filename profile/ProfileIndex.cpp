@@ -9,9 +9,13 @@ void ProfileIndex::Clear() {
     m_lastSection = nullptr;
 }
 
+bool ProfileIndex::IsLastSection(std::string_view section) const {
+    return m_lastSection &&
+           SameName(m_items[m_lastSection->positions.back()].GetSection(), section);
+}
+
 ProfileIndex::Section& ProfileIndex::SectionOf(const std::string& section) {
-    if (m_lastSection && SameName(m_items[m_lastSection->positions.back()].GetSection(), section))
-        return *m_lastSection;
+    if (IsLastSection(section)) return *m_lastSection;
     m_lastSection = &m_sections.try_emplace(section).first->second;
     return *m_lastSection;
 }
@@ -61,9 +65,12 @@ std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view k
 
 ProfileIndex::Lookup ProfileIndex::Look(std::string_view section, std::string_view key) {
     Lookup lookup;
-    const auto found = m_sections.find(section);
-    if (found == m_sections.end()) return lookup;
-    lookup.m_section = &found->second;
+    if (!IsLastSection(section)) {
+        const auto found = m_sections.find(section);
+        if (found == m_sections.end()) return lookup;
+        m_lastSection = &found->second;
+    }
+    lookup.m_section = m_lastSection;
     lookup.m_key = lookup.m_section->keys.Look(m_items, key);
     return lookup;
 }

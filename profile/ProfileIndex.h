@@ -65,6 +65,8 @@ class ProfileIndex {
     // By the section's name as first added, found under the name rule.
     using Sections = std::unordered_map<std::string, Section, FoldedNameHash, SameNameEqual>;
 
+    // Whether `section` is the one m_lastSection stands for.
+    bool IsLastSection(std::string_view section) const;
     Section& SectionOf(const std::string& section);
     void AddTo(Section& section, std::size_t position);
     const Section* FindSection(std::string_view section) const;
@@ -72,7 +74,8 @@ class ProfileIndex {
 
     const ProfileItems& m_items;
     Sections m_sections;
-    // The section the last record was added to: records mostly come section by section.
+    // The section last added to or looked up for a write: records mostly come,
+    // and are written, section by section.
     Section* m_lastSection = nullptr;
 };
 
