@@ -6,18 +6,16 @@
 
 void ProfileIndex::Clear() {
     m_sections.clear();
-    m_lastSection = nullptr;
+    m_last = nullptr;
 }
 
 bool ProfileIndex::IsLastSection(std::string_view section) const {
-    return m_lastSection &&
-           SameName(m_items[m_lastSection->positions.back()].GetSection(), section);
+    return m_last && SameName(m_last->first, section);
 }
 
 ProfileIndex::Section& ProfileIndex::SectionOf(const std::string& section) {
-    if (IsLastSection(section)) return *m_lastSection;
-    m_lastSection = &m_sections.try_emplace(section).first->second;
-    return *m_lastSection;
+    if (!IsLastSection(section)) m_last = &*m_sections.try_emplace(section).first;
+    return m_last->second;
 }
 
 const ProfileIndex::Section* ProfileIndex::FindSection(std::string_view section) const {
@@ -26,7 +24,7 @@ const ProfileIndex::Section* ProfileIndex::FindSection(std::string_view section)
 }
 
 void ProfileIndex::ForgetSection(Sections::iterator found) {
-    if (m_lastSection == &found->second) m_lastSection = nullptr;
+    if (m_last == &*found) m_last = nullptr;
     m_sections.erase(found);
 }
 
@@ -68,9 +66,9 @@ ProfileIndex::Lookup ProfileIndex::Look(std::string_view section, std::string_vi
     if (!IsLastSection(section)) {
         const auto found = m_sections.find(section);
         if (found == m_sections.end()) return lookup;
-        m_lastSection = &found->second;
+        m_last = &*found;
     }
-    lookup.m_section = m_lastSection;
+    lookup.m_section = &m_last->second;
     lookup.m_key = lookup.m_section->keys.Look(m_items, key);
     return lookup;
 }

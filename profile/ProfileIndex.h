@@ -65,7 +65,7 @@ class ProfileIndex {
     // By the section's name as first added, found under the name rule.
     using Sections = std::unordered_map<std::string, Section, FoldedNameHash, SameNameEqual>;
 
-    // Whether `section` is the one m_lastSection stands for.
+    // Whether `section` is the one m_last stands for.
     bool IsLastSection(std::string_view section) const;
     Section& SectionOf(const std::string& section);
     void AddTo(Section& section, std::size_t position);
@@ -76,7 +76,7 @@ class ProfileIndex {
     Sections m_sections;
     // The section last added to or looked up for a write: records mostly come,
     // and are written, section by section.
-    Section* m_lastSection = nullptr;
+    Sections::value_type* m_last = nullptr;
 };
 
 class ProfileIndex::Lookup {
