@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,27 +126,31 @@ Measurement Summarise(const Runs& runs, const BenchData& data) {
 
 // Round by round, each subject once per round, so that a change in the
 // machine's load while the benchmark runs falls on every subject alike. Each
-// round starts one subject further on: a run is slower right after one that
-// freed a lot of memory (a virtual machine's host may have taken the pages
-// back), and no subject should always follow the same one.
+// round runs them in another order, the same from one benchmark to the next:
+// a run is slower right after one that freed a lot of memory (a virtual
+// machine's host may have taken the pages back), and no subject should
+// always follow the same one.
 void MeasureSize(const Options& options, std::size_t records, ResultTable& table) {
     const BenchData data(records, options.directory / std::to_string(records));
     const BenchCases cases = AllCases(data);
     std::vector<Runs> all;
     for (const BenchCase& benchCase : cases)
         if (Selected(options, benchCase)) all.push_back({.benchCase = &benchCase, .times = {}});
+    std::vector<Runs*> order;
+    for (Runs& runs : all) order.push_back(&runs);
+    std::mt19937 shuffle(static_cast<std::mt19937::result_type>(records));
     for (int round = 1; round <= options.runs; ++round) {
         std::cerr << "size " << records << ", round " << round << " of " << options.runs << "\n";
-        for (std::size_t turn = 0; turn < all.size(); ++turn) {
-            Runs& runs = all[(turn + static_cast<std::size_t>(round)) % all.size()];
-            if (runs.failed) continue;
-            const auto sample = RunInChild(runs.benchCase->prepare);
+        std::ranges::shuffle(order, shuffle);
+        for (Runs* const runs : order) {
+            if (runs->failed) continue;
+            const auto sample = RunInChild(runs->benchCase->prepare);
             if (!sample) {
-                runs.failed = true;
+                runs->failed = true;
                 continue;
             }
-            runs.times.push_back(sample->milliseconds);
-            runs.peakMegabytes = std::max(runs.peakMegabytes, sample->peakMegabytes);
+            runs->times.push_back(sample->milliseconds);
+            runs->peakMegabytes = std::max(runs->peakMegabytes, sample->peakMegabytes);
         }
     }
     for (const Runs& runs : all) table.Add(Summarise(runs, data));
