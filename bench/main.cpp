@@ -137,6 +137,7 @@ void MeasureSize(const Options& options, std::size_t records, ResultTable& table
     for (const BenchCase& benchCase : cases)
         if (Selected(options, benchCase)) all.push_back({.benchCase = &benchCase, .times = {}});
     std::vector<Runs*> order;
+    order.reserve(all.size());
     for (Runs& runs : all) order.push_back(&runs);
     std::mt19937 shuffle(static_cast<std::mt19937::result_type>(records));
     for (int round = 1; round <= options.runs; ++round) {

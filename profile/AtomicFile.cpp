@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +51,7 @@ FollowedPath FollowLinks(std::string path) {
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());
         if (length < 0) break;
         target.resize(static_cast<std::size_t>(length));
-        if (target.front() != '/') target = path.substr(0, path.rfind('/') + 1) + target;
+        if (target.front() != '/') target.insert(0, path, 0, path.rfind('/') + 1);
         path = std::move(target);
     }
     // A link we could not follow to its end: the system may still get through it.
