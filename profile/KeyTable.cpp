@@ -65,17 +65,25 @@ void KeyTable::Reserve(std::size_t more) {
 
 void KeyTable::AddMissing(const Lookup& lookup, std::size_t position) {
     CheckFits(position);
-    if (4 * (m_count + 1) > 3 * m_slots.size())
+    const Slot entry{lookup.hash, static_cast<std::uint32_t>(position)};
+    if (4 * (m_count + 1) > 3 * m_slots.size()) {
         Rehash(std::max(SlotsFor(m_count + 1), 2 * m_slots.size()));
-    Insert({lookup.hash, static_cast<std::uint32_t>(position)});
+        Insert(entry);
+    } else if (lookup.slot == npos) {
+        Insert(entry);
+    } else {
+        // The table is as the look left it: the slot it found is still free.
+        m_slots[lookup.slot] = entry;
+    }
     ++m_count;
 }
 
 KeyTable::Lookup KeyTable::Look(const ProfileItems& items, std::string_view key) const {
     const std::uint32_t hash = KeyHash(key);
-    if (m_slots.empty()) return {hash, npos};
-    const std::uint32_t position = m_slots[FindSlot(items, key, hash)].position;
-    return {hash, position == kFree ? npos : position};
+    if (m_slots.empty()) return {hash, npos, npos};
+    const std::size_t slot = FindSlot(items, key, hash);
+    const std::uint32_t position = m_slots[slot].position;
+    return position == kFree ? Lookup{hash, npos, slot} : Lookup{hash, position, npos};
 }
 
 std::size_t KeyTable::Find(const ProfileItems& items, std::string_view key) const {

@@ -15,12 +15,13 @@ class KeyTable {
   public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // A key's hash and its first record, or npos, as one look at the table found them.
+    // A key's hash and its first record, or npos, as one look at the table
+    // found them; for a missing key, the free slot where it would go.
     struct Lookup {
         std::uint32_t hash = 0;
         std::size_t position = npos;
+        std::size_t slot = npos;
     };
-
     // Takes the record at `position` as its key's first record, unless the key
     // has one. True when the key is new.
     bool Add(const ProfileItems& items, std::size_t position);
