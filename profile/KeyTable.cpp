@@ -1,7 +1,6 @@
 #include "profile/KeyTable.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 
 #include "profile/NameRule.h"
@@ -13,14 +12,23 @@ std::uint32_t KeyTable::KeyHash(std::string_view key) {
 }
 
 std::size_t KeyTable::HomeSlot(std::uint32_t hash) const {
-    // Fibonacci hashing spreads the hash's bits over the table.
-    return (hash * 0x9E3779B9u) >> (32 - std::countr_zero(m_slots.size()));
+    // Fibonacci hashing spreads the hash's bits, then the high bits pick a slot
+    // in a table of any size.
+    const std::uint32_t spread = hash * 0x9E3779B9u;
+    return static_cast<std::size_t>((std::uint64_t{spread} * m_slots.size()) >> 32);
+}
+
+std::size_t KeyTable::NextSlot(std::size_t slot) const {
+    return slot + 1 == m_slots.size() ? 0 : slot + 1;
+}
+
+std::size_t KeyTable::Distance(std::size_t from, std::size_t to) const {
+    return to >= from ? to - from : to + m_slots.size() - from;
 }
 
 std::size_t KeyTable::FindSlot(const ProfileItems& items, std::string_view key,
                                std::uint32_t hash) const {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = HomeSlot(hash);; slot = (slot + 1) & mask) {
+    for (std::size_t slot = HomeSlot(hash);; slot = NextSlot(slot)) {
         const Slot& entry = m_slots[slot];
         if (entry.position == kFree) return slot;
         if (entry.hash == hash && SameName(items[entry.position].GetKey(), key)) return slot;
@@ -28,9 +36,8 @@ std::size_t KeyTable::FindSlot(const ProfileItems& items, std::string_view key,
 }
 
 void KeyTable::Insert(Slot entry) {
-    const std::size_t mask = m_slots.size() - 1;
     std::size_t slot = HomeSlot(entry.hash);
-    while (m_slots[slot].position != kFree) slot = (slot + 1) & mask;
+    while (m_slots[slot].position != kFree) slot = NextSlot(slot);
     m_slots[slot] = entry;
 }
 
@@ -55,7 +62,7 @@ bool KeyTable::Add(const ProfileItems& items, std::size_t position) {
 
 std::size_t KeyTable::SlotsFor(std::size_t count) {
     // At most three quarters full; small sections, the common case, start small.
-    return std::bit_ceil(std::max<std::size_t>(4, (4 * count + 2) / 3));
+    return std::max<std::size_t>(4, (4 * count + 2) / 3);
 }
 
 void KeyTable::Reserve(std::size_t more) {
@@ -93,15 +100,14 @@ std::size_t KeyTable::Find(const ProfileItems& items, std::string_view key) cons
 // Backward-shift deletion keeps every probe run unbroken without tombstones.
 void KeyTable::Erase(const ProfileItems& items, std::string_view key) {
     if (m_slots.empty()) return;
-    const std::size_t mask = m_slots.size() - 1;
     std::size_t hole = FindSlot(items, key, KeyHash(key));
     if (m_slots[hole].position == kFree) return;
     --m_count;
-    for (std::size_t next = (hole + 1) & mask; m_slots[next].position != kFree;
-         next = (next + 1) & mask) {
+    for (std::size_t next = NextSlot(hole); m_slots[next].position != kFree;
+         next = NextSlot(next)) {
         const std::size_t home = HomeSlot(m_slots[next].hash);
         // The entry may fill the hole unless its home lies after the hole, up to the entry.
-        const bool homeBetween = ((next - home) & mask) < ((next - hole) & mask);
+        const bool homeBetween = Distance(home, next) < Distance(hole, next);
         if (!homeBetween) {
             m_slots[hole] = m_slots[next];
             hole = next;

@@ -47,6 +47,9 @@ class KeyTable {
     static void CheckFits(std::size_t position);
     static std::uint32_t KeyHash(std::string_view key);
     std::size_t HomeSlot(std::uint32_t hash) const;
+    std::size_t NextSlot(std::size_t slot) const;
+    // How many steps forward, wrapping at the end, lead from `from` to `to`.
+    std::size_t Distance(std::size_t from, std::size_t to) const;
     // The slot holding the key, or the free slot where it would go.
     std::size_t FindSlot(const ProfileItems& items, std::string_view key, std::uint32_t hash) const;
     void Insert(Slot entry);
@@ -54,6 +57,6 @@ class KeyTable {
     static std::size_t SlotsFor(std::size_t count);
     void Rehash(std::size_t slotCount);
 
-    std::vector<Slot> m_slots;  // size a power of two, or empty
+    std::vector<Slot> m_slots;  // at least four, or empty
     std::size_t m_count = 0;
 };

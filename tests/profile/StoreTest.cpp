@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "TestSupport.h"
@@ -231,3 +232,38 @@ TEST(Store, RemoveAllEmptiesTheStore) {
 }
 
 }  // namespace
+
+// A loaded section's key table is sized for exactly its keys, so lookups wrap
+// around its end and removals shift entries back across it.
+TEST(Store, LoadedSectionsKeepLookupsThroughRemovalsAndGrowth) {
+    const test::ComScope com;
+    test::TempDir dir;
+    std::mt19937 random(20261222);
+    for (const int keyCount : {1, 3, 5, 7, 97, 100, 301}) {
+        const std::string path = dir / ("keys" + std::to_string(keyCount) + ".xml");
+        {
+            MemoryProfile written;
+            for (int k = 0; k < keyCount; ++k)
+                written.WriteString("Section", "Key" + std::to_string(k), std::to_string(k));
+            ASSERT_TRUE(written.SaveAs(path));
+        }
+        MemoryProfile profile;
+        ASSERT_TRUE(profile.Load(path));
+        std::vector<int> order(keyCount);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<bool> present(keyCount, true);
+        for (const int removed : order) {
+            ASSERT_TRUE(profile.DeleteKey("SECTION", "key" + std::to_string(removed)));
+            present[removed] = false;
+            for (int k = 0; k < keyCount; ++k)
+                ASSERT_EQ(profile.GetString("Section", "Key" + std::to_string(k), "gone"),
+                          present[k] ? std::to_string(k) : "gone")
+                    << keyCount << " keys, " << k << " after removing " << removed;
+            if (removed % 2 == 0) {
+                profile.WriteString("Section", "New" + std::to_string(removed), "new");
+                ASSERT_EQ(profile.GetString("section", "new" + std::to_string(removed)), "new");
+            }
+        }
+    }
+}
