@@ -60,6 +60,25 @@ bool KeyTable::Add(const ProfileItems& items, std::size_t position) {
     return true;
 }
 
+bool KeyTable::AddRun(const ProfileItems& items, std::size_t first, std::size_t end) {
+    CheckFits(end - 1);
+    // The table grows once for the whole run, so no key needs a second look.
+    Reserve(end - first);
+    bool allNew = true;
+    for (std::size_t position = first; position < end; ++position) {
+        const std::string& key = items[position].GetKey();
+        const std::uint32_t hash = KeyHash(key);
+        Slot& slot = m_slots[FindSlot(items, key, hash)];
+        if (slot.position == kFree) {
+            slot = Slot{hash, static_cast<std::uint32_t>(position)};
+            ++m_count;
+        } else {
+            allNew = false;
+        }
+    }
+    return allNew;
+}
+
 std::size_t KeyTable::SlotsFor(std::size_t count) {
     // At most three quarters full; small sections, the common case, start small.
     return std::max<std::size_t>(4, (4 * count + 2) / 3);

@@ -25,6 +25,9 @@ class KeyTable {
     // Takes the record at `position` as its key's first record, unless the key
     // has one. True when the key is new.
     bool Add(const ProfileItems& items, std::size_t position);
+    // Add for each record from `first` up to `end`, which must not be empty.
+    // True when every key was new.
+    bool AddRun(const ProfileItems& items, std::size_t first, std::size_t end);
     // Takes the record at `position` as the first record of the key `lookup`
     // found missing, with no second look for the key.
     void AddMissing(const Lookup& lookup, std::size_t position);

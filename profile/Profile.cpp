@@ -49,12 +49,12 @@ void CProfile::DeleteSection(const std::string& section) {
 }
 
 bool CProfile::DeleteKey(const std::string& section, const std::string& key) {
-    const std::vector<std::size_t> positions = m_index.RemovePair(section, key);
+    const ProfileIndex::Positions positions = m_index.RemovePair(section, key);
     RemovePositions(positions);
     return !positions.empty();
 }
 
-void CProfile::RemovePositions(const std::vector<std::size_t>& positions) {
+void CProfile::RemovePositions(const ProfileIndex::Positions& positions) {
     for (const std::size_t position : positions) m_items.Remove(position);
     // Close the holes once they outnumber the records, so memory stays bounded.
     if (m_items.RemovedCount() > m_items.size() / 2) Compact();

@@ -73,7 +73,7 @@ class CProfile {
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
-    void RemovePositions(const std::vector<std::size_t>& positions);
+    void RemovePositions(const ProfileIndex::Positions& positions);
     void Compact() const;
     // Hands the document to `write` piece by piece, in order. Stops with false
     // at a record that XML cannot carry.

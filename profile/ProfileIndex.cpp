@@ -34,7 +34,7 @@ void ProfileIndex::Add(std::size_t position) {
 
 void ProfileIndex::AddTo(Section& section, std::size_t position) {
     if (!section.keys.Add(m_items, position)) section.keyRepeated = true;
-    section.positions.push_back(position);
+    section.positions.push_back(static_cast<std::uint32_t>(position));
 }
 
 void ProfileIndex::AddFrom(std::size_t first) {
@@ -49,11 +49,11 @@ void ProfileIndex::AddFrom(std::size_t first) {
 
 void ProfileIndex::AddRun(std::size_t first, std::size_t end) {
     if (first == end) return;
-    // The run grows its section's tables once, not record by record.
     Section& section = SectionOf(m_items[first].GetSection());
+    if (!section.keys.AddRun(m_items, first, end)) section.keyRepeated = true;
     section.positions.reserve(section.positions.size() + (end - first));
-    section.keys.Reserve(end - first);
-    for (std::size_t position = first; position < end; ++position) AddTo(section, position);
+    for (std::size_t position = first; position < end; ++position)
+        section.positions.push_back(static_cast<std::uint32_t>(position));
 }
 
 std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view key) const {
@@ -79,7 +79,7 @@ void ProfileIndex::AddMissing(const Lookup& lookup, std::size_t position) {
         return;
     }
     lookup.m_section->keys.AddMissing(lookup.m_key, position);
-    lookup.m_section->positions.push_back(position);
+    lookup.m_section->positions.push_back(static_cast<std::uint32_t>(position));
 }
 
 const ProfileIndex::Positions& ProfileIndex::SectionPositions(std::string_view section) const {
@@ -113,7 +113,7 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
     Positions& positions = sectionIndex.positions;
     Positions removed;
     if (sectionIndex.keyRepeated) {
-        std::erase_if(positions, [&](std::size_t position) {
+        std::erase_if(positions, [&](std::uint32_t position) {
             const bool match = SameName(m_items[position].GetKey(), key);
             if (match) removed.push_back(position);
             return match;
@@ -121,7 +121,7 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
     } else {
         // Positions stand in store order.
         positions.erase(std::ranges::lower_bound(positions, first));
-        removed.push_back(first);
+        removed.push_back(static_cast<std::uint32_t>(first));
     }
     sectionIndex.keys.Erase(m_items, key);
     if (positions.empty()) ForgetSection(found);
@@ -131,6 +131,7 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
 void ProfileIndex::Renumber(const std::vector<std::size_t>& newPosition) {
     for (auto& [name, section] : m_sections) {
         section.keys.Renumber(newPosition);
-        for (std::size_t& position : section.positions) position = newPosition[position];
+        for (std::uint32_t& position : section.positions)
+            position = static_cast<std::uint32_t>(newPosition[position]);
     }
 }

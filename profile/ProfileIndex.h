@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +20,8 @@ class ProfileItems;
 // reports every append, removal and move.
 class ProfileIndex {
   public:
-    using Positions = std::vector<std::size_t>;
+    // 32 bits, as in the key tables: half the memory of a million records' positions.
+    using Positions = std::vector<std::uint32_t>;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     explicit ProfileIndex(const ProfileItems& items) : m_items(items) {}
