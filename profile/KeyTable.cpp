@@ -11,17 +11,6 @@ std::uint32_t KeyTable::KeyHash(std::string_view key) {
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-std::size_t KeyTable::HomeSlot(std::uint32_t hash) const {
-    // Fibonacci hashing spreads the hash's bits, then the high bits pick a slot
-    // in a table of any size.
-    const std::uint32_t spread = hash * 0x9E3779B9u;
-    return static_cast<std::size_t>((std::uint64_t{spread} * m_slots.size()) >> 32);
-}
-
-std::size_t KeyTable::NextSlot(std::size_t slot) const {
-    return slot + 1 == m_slots.size() ? 0 : slot + 1;
-}
-
 std::size_t KeyTable::Distance(std::size_t from, std::size_t to) const {
     return to >= from ? to - from : to + m_slots.size() - from;
 }

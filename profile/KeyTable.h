@@ -49,8 +49,16 @@ class KeyTable {
     // Throws when `position` does not fit in a slot.
     static void CheckFits(std::size_t position);
     static std::uint32_t KeyHash(std::string_view key);
-    std::size_t HomeSlot(std::uint32_t hash) const;
-    std::size_t NextSlot(std::size_t slot) const;
+    // Defined here so that every probe loop has them inline.
+    std::size_t HomeSlot(std::uint32_t hash) const {
+        // Fibonacci hashing spreads the hash's bits, then the high bits pick a
+        // slot in a table of any size.
+        const std::uint32_t spread = hash * 0x9E3779B9u;
+        return static_cast<std::size_t>((std::uint64_t{spread} * m_slots.size()) >> 32);
+    }
+    std::size_t NextSlot(std::size_t slot) const {
+        return slot + 1 == m_slots.size() ? 0 : slot + 1;
+    }
     // How many steps forward, wrapping at the end, lead from `from` to `to`.
     std::size_t Distance(std::size_t from, std::size_t to) const;
     // The slot holding the key, or the free slot where it would go.

@@ -74,26 +74,16 @@ void AppendEscape(std::string& out, char32_t c) {
 
 }  // namespace
 
-// Bytes of a name that is written as it is: ASCII letters, digits, '.', '-' and '_'.
-constexpr std::array<bool, 256> kPlainNameBytes = [] {
-    std::array<bool, 256> plain{};
-    for (unsigned char c = 'A'; c <= 'Z'; ++c) plain[c] = plain[c | 0x20] = true;
-    for (unsigned char c = '0'; c <= '9'; ++c) plain[c] = true;
-    plain['_'] = plain['-'] = plain['.'] = true;
-    return plain;
-}();
-
 // Plain bytes, not starting with a digit, '.' or '-', and no underscore that
 // could start an escape. Every record's names are checked on every save, so
 // this is one pass over the bytes.
 bool IsPlainAsciiName(std::string_view name) {
-    if (name.empty() || !(IsNameStartChar(static_cast<unsigned char>(name[0])) &&
-                          kPlainNameBytes[static_cast<unsigned char>(name[0])]))
+    if (name.empty() ||
+        !(IsNameStartChar(static_cast<unsigned char>(name[0])) && IsPlainNameByte(name[0])))
         return false;
     char previous = 0;
     for (const char c : name) {
-        if (!kPlainNameBytes[static_cast<unsigned char>(c)] || (previous == '_' && c == 'x'))
-            return false;
+        if (!IsPlainNameByte(c) || (previous == '_' && c == 'x')) return false;
         previous = c;
     }
     return true;

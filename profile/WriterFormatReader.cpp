@@ -11,10 +11,6 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsAsciiNameChar(char c) {
-    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
-}
-
 // Bytes a value holds as they are: everything but markup, CR and control characters.
 constexpr std::array<bool, 256> kPlainValueBytes = [] {
     std::array<bool, 256> plain{};
@@ -135,13 +131,20 @@ class WriterFormatParser {
     }
 
     // "/" NAME ">\r\n", with the name of the opening tag.
-    bool TakeClosingTag(std::string_view name) { return Take("/") && Take(name) && Take(">\r\n"); }
+    bool TakeClosingTag(std::string_view name) {
+        const std::size_t size = name.size() + 4;
+        if (m_text.size() < size || m_text[0] != '/' || m_text.substr(1, name.size()) != name ||
+            m_text.substr(size - 3, 3) != ">\r\n")
+            return false;
+        m_text.remove_prefix(size);
+        return true;
+    }
 
     // An element name the writer leaves as it is: ASCII, no colon.
     bool TakeName(std::string_view& name) {
         if (m_text.empty() || !(IsAsciiLetter(m_text[0]) || m_text[0] == '_')) return false;
         std::size_t length = 1;
-        while (length < m_text.size() && IsAsciiNameChar(m_text[length])) ++length;
+        while (length < m_text.size() && IsPlainNameByte(m_text[length])) ++length;
         name = m_text.substr(0, length);
         m_text.remove_prefix(length);
         return true;
