@@ -28,7 +28,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
     ${PROJECT_SOURCE_DIR}/profile/PageMemory.h
-    ${PROJECT_SOURCE_DIR}/profile/KeyTable.h
+    ${PROJECT_SOURCE_DIR}/profile/NameTable.h
     ${PROJECT_SOURCE_DIR}/profile/NameRule.h
     ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
     DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)

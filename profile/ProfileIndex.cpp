@@ -4,28 +4,48 @@
 
 #include "profile/ProfileItems.h"
 
-void ProfileIndex::Clear() {
-    m_sections.clear();
-    m_last = nullptr;
+std::string_view ProfileIndex::KeyOf::operator()(std::size_t position) const {
+    return items[position].GetKey();
 }
 
-bool ProfileIndex::IsLastSection(std::string_view section) const {
-    return m_last && SameName(m_last->first, section);
+void ProfileIndex::Clear() {
+    m_sections.clear();
+    m_sectionNumbers.Clear();
+    m_last = npos;
+}
+
+std::size_t ProfileIndex::FindSection(std::string_view section) const {
+    if (m_last != npos && SameName(m_sections[m_last].name, section)) return m_last;
+    return m_sectionNumbers.Find(SectionNameOf{m_sections}, section);
 }
 
 ProfileIndex::Section& ProfileIndex::SectionOf(const std::string& section) {
-    if (!IsLastSection(section)) m_last = &*m_sections.try_emplace(section).first;
-    return m_last->second;
+    if (m_last == npos || !SameName(m_sections[m_last].name, section)) {
+        const NameTable::Lookup lookup = m_sectionNumbers.Look(SectionNameOf{m_sections}, section);
+        m_last = lookup.number;
+        if (m_last == npos) {
+            m_last = m_sections.size();
+            m_sections.emplace_back(section);
+            m_sectionNumbers.AddMissing(lookup, m_last);
+        }
+    }
+    return m_sections[m_last];
 }
 
-const ProfileIndex::Section* ProfileIndex::FindSection(std::string_view section) const {
-    const auto found = m_sections.find(section);
-    return found == m_sections.end() ? nullptr : &found->second;
-}
-
-void ProfileIndex::ForgetSection(Sections::iterator found) {
-    if (m_last == &*found) m_last = nullptr;
-    m_sections.erase(found);
+void ProfileIndex::ForgetSection(std::size_t number) {
+    const SectionNameOf nameOf{m_sections};
+    m_sectionNumbers.Erase(nameOf, m_sections[number].name);
+    const std::size_t last = m_sections.size() - 1;
+    if (number != last) {
+        m_sectionNumbers.Erase(nameOf, m_sections[last].name);
+        m_sections[number] = std::move(m_sections[last]);
+        m_sectionNumbers.AddMissing(m_sectionNumbers.Look(nameOf, m_sections[number].name), number);
+    }
+    m_sections.pop_back();
+    if (m_last == number)
+        m_last = npos;
+    else if (m_last == last)
+        m_last = number;
 }
 
 void ProfileIndex::Add(std::size_t position) {
@@ -33,7 +53,7 @@ void ProfileIndex::Add(std::size_t position) {
 }
 
 void ProfileIndex::AddTo(Section& section, std::size_t position) {
-    if (!section.keys.Add(m_items, position)) section.keyRepeated = true;
+    if (!section.keys.Add(KeyOf{m_items}, position)) section.keyRepeated = true;
     section.positions.push_back(static_cast<std::uint32_t>(position));
 }
 
@@ -50,26 +70,24 @@ void ProfileIndex::AddFrom(std::size_t first) {
 void ProfileIndex::AddRun(std::size_t first, std::size_t end) {
     if (first == end) return;
     Section& section = SectionOf(m_items[first].GetSection());
-    if (!section.keys.AddRun(m_items, first, end)) section.keyRepeated = true;
+    if (!section.keys.AddRun(KeyOf{m_items}, first, end)) section.keyRepeated = true;
     section.positions.reserve(section.positions.size() + (end - first));
     for (std::size_t position = first; position < end; ++position)
         section.positions.push_back(static_cast<std::uint32_t>(position));
 }
 
 std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view key) const {
-    const Section* found = FindSection(section);
-    return found ? found->keys.Find(m_items, key) : npos;
+    const std::size_t found = FindSection(section);
+    return found == npos ? npos : m_sections[found].keys.Find(KeyOf{m_items}, key);
 }
 
 ProfileIndex::Lookup ProfileIndex::Look(std::string_view section, std::string_view key) {
     Lookup lookup;
-    if (!IsLastSection(section)) {
-        const auto found = m_sections.find(section);
-        if (found == m_sections.end()) return lookup;
-        m_last = &*found;
-    }
-    lookup.m_section = &m_last->second;
-    lookup.m_key = lookup.m_section->keys.Look(m_items, key);
+    const std::size_t found = FindSection(section);
+    if (found == npos) return lookup;
+    m_last = found;
+    lookup.m_section = &m_sections[found];
+    lookup.m_key = lookup.m_section->keys.Look(KeyOf{m_items}, key);
     return lookup;
 }
 
@@ -84,31 +102,32 @@ void ProfileIndex::AddMissing(const Lookup& lookup, std::size_t position) {
 
 const ProfileIndex::Positions& ProfileIndex::SectionPositions(std::string_view section) const {
     static const Positions none;
-    const Section* found = FindSection(section);
-    return found ? found->positions : none;
+    const std::size_t found = FindSection(section);
+    return found == npos ? none : m_sections[found].positions;
 }
 
 std::vector<const ProfileIndex::Positions*> ProfileIndex::SectionsInStoreOrder() const {
     std::vector<const Positions*> sections;
     sections.reserve(m_sections.size());
-    for (const auto& [name, section] : m_sections) sections.push_back(&section.positions);
+    for (const Section& section : m_sections) sections.push_back(&section.positions);
     std::ranges::sort(sections, {}, [](const Positions* positions) { return positions->front(); });
     return sections;
 }
 
 ProfileIndex::Positions ProfileIndex::RemoveSection(std::string_view section) {
-    const auto found = m_sections.find(section);
-    if (found == m_sections.end()) return {};
-    Positions positions = std::move(found->second.positions);
+    const std::size_t found = FindSection(section);
+    if (found == npos) return {};
+    Positions positions = std::move(m_sections[found].positions);
     ForgetSection(found);
     return positions;
 }
 
 ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::string_view key) {
-    const auto found = m_sections.find(section);
-    if (found == m_sections.end()) return {};
-    Section& sectionIndex = found->second;
-    const std::size_t first = sectionIndex.keys.Find(m_items, key);
+    const std::size_t found = FindSection(section);
+    if (found == npos) return {};
+    Section& sectionIndex = m_sections[found];
+    const KeyOf keyOf{m_items};
+    const std::size_t first = sectionIndex.keys.Find(keyOf, key);
     if (first == npos) return {};
     Positions& positions = sectionIndex.positions;
     Positions removed;
@@ -123,13 +142,13 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
         positions.erase(std::ranges::lower_bound(positions, first));
         removed.push_back(static_cast<std::uint32_t>(first));
     }
-    sectionIndex.keys.Erase(m_items, key);
+    sectionIndex.keys.Erase(keyOf, key);
     if (positions.empty()) ForgetSection(found);
     return removed;
 }
 
 void ProfileIndex::Renumber(const std::vector<std::size_t>& newPosition) {
-    for (auto& [name, section] : m_sections) {
+    for (Section& section : m_sections) {
         section.keys.Renumber(newPosition);
         for (std::uint32_t& position : section.positions)
             position = static_cast<std::uint32_t>(newPosition[position]);

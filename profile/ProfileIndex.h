@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "profile/KeyTable.h"
-#include "profile/NameRule.h"
+#include "profile/NameTable.h"
 
 class ProfileItems;
 
@@ -58,35 +57,48 @@ class ProfileIndex {
 
   private:
     struct Section {
+        explicit Section(std::string firstName) : name(std::move(firstName)) {}
+
+        std::string name;  // as first added
         Positions positions;
-        KeyTable keys;
+        NameTable keys;  // the first record of each key
         // Whether some key was ever added twice: until then, removing a key
         // removes just its first record, without a scan of the section.
         bool keyRepeated = false;
     };
-    // By the section's name as first added, found under the name rule.
-    using Sections = std::unordered_map<std::string, Section, FoldedNameHash, SameNameEqual>;
 
-    // Whether `section` is the one m_last stands for.
-    bool IsLastSection(std::string_view section) const;
+    // Reads names for the tables: a record's key, a section's name.
+    struct KeyOf {
+        const ProfileItems& items;
+        std::string_view operator()(std::size_t position) const;
+    };
+    struct SectionNameOf {
+        const std::vector<Section>& sections;
+        std::string_view operator()(std::size_t number) const { return sections[number].name; }
+    };
+
+    // The number of `section`, or npos.
+    std::size_t FindSection(std::string_view section) const;
     Section& SectionOf(const std::string& section);
     void AddTo(Section& section, std::size_t position);
-    const Section* FindSection(std::string_view section) const;
-    void ForgetSection(Sections::iterator found);
+    // Drops a section; the last one takes its number.
+    void ForgetSection(std::size_t number);
 
     const ProfileItems& m_items;
-    Sections m_sections;
+    // In no particular order, found by name through m_sectionNumbers.
+    std::vector<Section> m_sections;
+    NameTable m_sectionNumbers;
     // The section last added to or looked up for a write: records mostly come,
     // and are written, section by section.
-    Sections::value_type* m_last = nullptr;
+    std::size_t m_last = npos;
 };
 
 class ProfileIndex::Lookup {
   public:
-    std::size_t Position() const { return m_key.position; }
+    std::size_t Position() const { return m_key.number; }
 
   private:
     friend class ProfileIndex;
     Section* m_section = nullptr;  // null when the section has no records
-    KeyTable::Lookup m_key;
+    NameTable::Lookup m_key;
 };
