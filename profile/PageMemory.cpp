@@ -3,44 +3,31 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <new>
 #include <utility>
 
 namespace {
 
-constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+std::size_t PageSize() {
+    static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
     return (bytes + unit - 1) / unit * unit;
-}
-
-void* MapAnonymous(std::size_t bytes) {
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    return memory;
-}
-
-// Huge pages can only back whole, aligned huge pages: map more than asked,
-// keep an aligned run of `bytes` and give the ends back.
-void* MapHugePageAligned(std::size_t bytes) {
-    auto* const mapped = static_cast<std::byte*>(MapAnonymous(bytes + kHugePageSize));
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::size_t head = RoundUp(address, kHugePageSize) - address;
-    if (head != 0) munmap(mapped, head);
-    munmap(mapped + head + bytes, kHugePageSize - head);
-    // Only advice: where the system has no huge pages to spare, small ones serve.
-    madvise(mapped + head, bytes, MADV_HUGEPAGE);
-    return mapped + head;
 }
 
 }  // namespace
 
 PageMemory::PageMemory(std::size_t bytes) {
     if (bytes == 0) return;
-    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    m_size = bytes >= kHugePageSize ? RoundUp(bytes, kHugePageSize) : RoundUp(bytes, pageSize);
-    m_data = m_size >= kHugePageSize ? MapHugePageAligned(m_size) : MapAnonymous(m_size);
+    const std::size_t size = RoundUp(bytes, PageSize());
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    m_data = memory;
+    m_size = size;
 }
 
 PageMemory::~PageMemory() { Release(); }
@@ -55,6 +42,18 @@ PageMemory& PageMemory::operator=(PageMemory&& other) noexcept {
         m_size = std::exchange(other.m_size, 0);
     }
     return *this;
+}
+
+void PageMemory::Prepare(std::size_t offset, std::size_t bytes) const noexcept {
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t start = offset / PageSize() * PageSize();
+    const std::size_t end = std::min(m_size, RoundUp(offset + bytes, PageSize()));
+    if (start < end)
+        madvise(static_cast<std::byte*>(m_data) + start, end - start, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(offset);
+    static_cast<void>(bytes);
+#endif
 }
 
 void PageMemory::Release() noexcept {

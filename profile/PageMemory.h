@@ -3,9 +3,9 @@
 #include <cstddef>
 
 // Memory taken from the system in whole pages, for large arrays filled front
-// to back: a page is backed only once it is touched, and regions of a few
-// megabytes ask for huge pages, which take far fewer page faults to fill.
-// Throws std::bad_alloc when the system has no memory to give.
+// to back: a page is backed only once it is touched, or when Prepare backs a
+// run of pages ahead in one call. Throws std::bad_alloc when the system has no
+// memory to give.
 class PageMemory {
   public:
     PageMemory() = default;
@@ -18,6 +18,11 @@ class PageMemory {
 
     void* data() const { return m_data; }
     std::size_t size() const { return m_size; }
+
+    // Backs the pages under `bytes` from `offset` (clipped to the end) now,
+    // instead of one page fault at a time as they are first written. Only a
+    // hint: where the system cannot, the pages fault in as usual.
+    void Prepare(std::size_t offset, std::size_t bytes) const noexcept;
 
   private:
     void Release() noexcept;

@@ -36,6 +36,9 @@ class ProfileItems {
         const Place place = PlaceOf(m_size);
         if (place.segment == m_segments.size())
             m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
+        if (place.offset % kPreparedRecords == 0)
+            m_segments[place.segment].Prepare(place.offset * sizeof(CProfileItem),
+                                              kPreparedRecords * sizeof(CProfileItem));
         m_removed.push_back(false);
         try {
             std::construct_at(Record(m_size), std::forward<Fields>(fields)...);
@@ -61,6 +64,9 @@ class ProfileItems {
   private:
     // Segment s holds 2^s times as many records as the first.
     static constexpr std::size_t kFirstSegmentShift = 8;
+    // Pages are backed this many records ahead, each run in one call rather
+    // than a fault per page (under a MiB a call).
+    static constexpr std::size_t kPreparedRecords = 8192;
 
     struct Place {
         std::size_t segment;
