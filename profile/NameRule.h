@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 // Section and key names are the same name when they are equal over their whole
@@ -23,6 +22,4 @@ struct SameNameEqual {
 };
 
 // Keyed by views of names that outlive the container.
-template <typename Value>
-using FoldedNameMap = std::unordered_map<std::string_view, Value, FoldedNameHash, SameNameEqual>;
 using FoldedNameSet = std::unordered_set<std::string_view, FoldedNameHash, SameNameEqual>;
