@@ -39,7 +39,6 @@ class NameTable {
     // Takes `number` for its name, unless the name has one. True when the name is new.
     template <typename NameOf>
     bool Add(const NameOf& nameOf, std::size_t number) {
-        CheckFits(number);
         const Lookup lookup = Look(nameOf, nameOf(number));
         if (lookup.number != npos) return false;
         AddMissing(lookup, number);
@@ -70,11 +69,15 @@ class NameTable {
     void AddMissing(const Lookup& lookup, std::size_t number);
     // Makes room for `more` names besides those it holds.
     void Reserve(std::size_t more);
+    // Forgets the name; returns the number it had, or npos.
     template <typename NameOf>
-    void Erase(const NameOf& nameOf, std::string_view name) {
-        if (m_slots.empty()) return;
+    std::size_t Erase(const NameOf& nameOf, std::string_view name) {
+        if (m_slots.empty()) return npos;
         const std::size_t slot = FindSlot(nameOf, name, NameHash(name));
-        if (m_slots[slot].number != kFree) EraseSlot(slot);
+        const std::uint32_t number = m_slots[slot].number;
+        if (number == kFree) return npos;
+        EraseSlot(slot);
+        return number;
     }
     // Numbers changed: newNumber[old] is what was `old` now.
     void Renumber(const std::vector<std::size_t>& newNumber);

@@ -126,8 +126,7 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
     const std::size_t found = FindSection(section);
     if (found == npos) return {};
     Section& sectionIndex = m_sections[found];
-    const KeyOf keyOf{m_items};
-    const std::size_t first = sectionIndex.keys.Find(keyOf, key);
+    const std::size_t first = sectionIndex.keys.Erase(KeyOf{m_items}, key);
     if (first == npos) return {};
     Positions& positions = sectionIndex.positions;
     Positions removed;
@@ -142,7 +141,6 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
         positions.erase(std::ranges::lower_bound(positions, first));
         removed.push_back(static_cast<std::uint32_t>(first));
     }
-    sectionIndex.keys.Erase(keyOf, key);
     if (positions.empty()) ForgetSection(found);
     return removed;
 }
