@@ -47,6 +47,9 @@ class CProfile {
 
     // The file.
     bool Load(const std::string& name);
+    // Loads the file at exactly `path`, which is not resolved: a missing file is
+    // an empty profile, and nothing is ever created. Otherwise as Load.
+    bool LoadFile(const std::string& path);
     bool Save();
     bool SaveAs(const std::string& name);
     std::string ResolvePath(const std::string& name);
@@ -71,6 +74,8 @@ class CProfile {
 
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
+    // Replaces the records with those of the file at m_strFile; false after telling why.
+    bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
     void RemovePositions(const ProfileIndex::Positions& positions);

@@ -1,5 +1,9 @@
 #include "profile/ProfileReader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "framework/XmlDom.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
@@ -30,6 +34,20 @@ void ReadDocument(const XmlNode& root, const AddRecord& add) {
 
 bool CProfile::Load(const std::string& name) {
     m_strFile = ResolvePath(name);
+    return ReadFile();
+}
+
+bool CProfile::LoadFile(const std::string& path) {
+    m_strFile = path;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 || errno != ENOENT) return ReadFile();
+    RemoveAll();
+    m_bLoadFailed = false;
+    m_strError.clear();
+    return true;
+}
+
+bool CProfile::ReadFile() {
     RemoveAll();
     m_bLoadFailed = true;
 

@@ -97,6 +97,28 @@ TEST_F(ReaderTest, AMissingFileIsCreatedFromTheCurrentRecordsAndReadBack) {
               "<xml>\r\n\t<S>\r\n\t\t<k>v</k>\r\n\t</S>\r\n</xml>\r\n");
 }
 
+// LoadFile reads exactly the path it is given: no default directory, and a
+// missing file is an empty profile that only a save creates, there and nowhere else.
+TEST_F(ReaderTest, LoadFileNeitherResolvesNorCreates) {
+    test::WriteBytes(dir / "p.xml", "<xml><S><k>v</k></S></xml>");
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.LoadFile(dir / "p.xml"));
+    EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"S", "k", "v"}}));
+
+    for (const std::string& missing : {dir / "new.xml", dir / "gone/new.xml"}) {
+        profile.AddItem("Kept", "k", "v");
+        ASSERT_TRUE(profile.LoadFile(missing)) << missing;
+        EXPECT_EQ(profile.GetCount(), 0u);
+        EXPECT_EQ(profile.GetFile(), missing);
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+    profile.AddItem("S", "k", "v");
+    EXPECT_FALSE(profile.Save());  // its directory is missing: nothing is written elsewhere
+    EXPECT_EQ(test::FileNamesIn(dir), (std::vector<std::string>{"p.xml"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(ReaderTest, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cut off", "<xml><S><k>v</k></S"},
