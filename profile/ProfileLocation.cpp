@@ -1,4 +1,6 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <climits>
 
 #include "profile/Profile.h"
@@ -6,6 +8,13 @@
 namespace {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+bool IsSameFile(const std::string& one, const std::string& other) {
+    struct stat first {};
+    struct stat second {};
+    return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 // A name the system cannot take is refused, never cut into another path.
 bool IsUsablePath(const std::string& path, std::string& why) {
@@ -69,6 +78,9 @@ std::string CProfile::ResolvePath(const std::string& name) {
 }
 
 bool CProfile::SaveAs(const std::string& name) {
-    m_strFile = m_bInResolve ? name : ResolvePath(name);
+    const std::string path = m_bInResolve ? name : ResolvePath(name);
+    // The content kept aside is that of the file that failed to load, not of another one.
+    if (m_bLoadFailed && !IsSameFile(m_strFile, path)) m_bLoadFailed = false;
+    m_strFile = path;
     return Save();
 }
