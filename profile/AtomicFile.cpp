@@ -67,7 +67,6 @@ const char* KindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a named pipe";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISBLK(mode)) return "a block device";
-    if (S_ISCHR(mode)) return "a character device";
     return "a special file";
 }
 
