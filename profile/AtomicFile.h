@@ -7,20 +7,26 @@
 // Replaces the whole content of the file at `path`: writes a temporary file
 // beside it, flushes it to disk, exchanges it with the file and flushes the
 // directory, so the file holds either the old or the new content, never a mix.
-// An existing file keeps its permission bits; a symbolic link keeps pointing
-// where it did and the file it names is replaced.
+// An existing file keeps its permission bits and, where the process may give
+// them, its owner and group; a symbolic link keeps pointing where it did and
+// the file it names is replaced. Another hard link to the file keeps the old
+// content. A character device is written in place instead, as it has no
+// content to replace.
 //
 // Temporary files are named ".NAME.<digits>.tmp" and hidden, so they are never
-// taken for the file itself. Each is locked while its save runs; a save first
-// removes those of the same file that nobody holds locked, left by a process
-// that was killed while saving.
+// taken for the file itself (where that name would be too long, NAME gives way
+// to a hash of it: DerivedFilePath). Each is locked while its save runs; a save
+// first removes those of the same file that nobody holds locked, left by a
+// process that was killed while saving.
 //
-// Returns false, with `error` saying why, when the temporary file cannot be
-// created; nothing has changed then. Throws CFileException when writing,
-// flushing, closing, renaming or flushing the directory fails; the old file is
-// back in place and the temporary file removed. (Only where the file system
-// cannot exchange two files does a failed directory flush leave the new
-// content in place; it is still reported.)
+// Returns false, with `error` saying why, when nothing may or can be written:
+// the system cannot tell what is at `path`, a directory or another special
+// file stands there, the process has no right to write the file, or the
+// temporary file cannot be created; nothing has changed then. Throws
+// CFileException when writing, flushing, closing, renaming or flushing the
+// directory fails; the old file is back in place and the temporary file
+// removed. (Only where the file system cannot exchange two files does a failed
+// directory flush leave the new content in place; it is still reported.)
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error);
 
 // Hands each piece of the content, in order, to `write`. Returns false, with
@@ -34,7 +40,11 @@ using ContentWriter =
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
                         std::string& error);
 
-// Replaces the content of `copyPath` with that of the file at `path`, as
-// ReplaceFileContent does. True, with nothing done, when no file is at `path`;
-// false, with `error` saying why, when it cannot be read or the copy not created.
+// Replaces whatever is named `copyPath` (a symbolic link there is replaced,
+// never followed) with a copy of the regular file at `path`, made like the
+// temporary of ReplaceFileContent and given that file's permission bits,
+// owner and group. True, with nothing done, when no regular file is at
+// `path`; false, with `error` saying why, when it cannot be read, `copyPath`
+// is a directory or a name too long for the system, or the copy cannot be
+// created.
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::string& error);

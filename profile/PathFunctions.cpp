@@ -1,5 +1,9 @@
 #include "profile/PathFunctions.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
 #include "framework/Module.h"
 
 namespace {
@@ -21,6 +25,15 @@ PathParts SplitPath(const std::string& path) {
     parts.title = path.substr(nameStart, extensionStart - nameStart);
     parts.extension = path.substr(extensionStart);
     return parts;
+}
+
+// 64-bit FNV-1a, in hex: fixed, so that every program and version derives the same names.
+std::string NameHash(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const unsigned char c : name) hash = (hash ^ c) * 0x100000001b3;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
 }
 
 }  // namespace
@@ -45,4 +58,13 @@ std::string ReplacePathExtension(const std::string& path, const std::string& ext
 
 void AddTrailingBackslash(std::string& directory) {
     if (directory.empty() || directory.back() != '/') directory += '/';
+}
+
+std::string DerivedFilePath(const std::string& path, std::string_view prefix,
+                            std::string_view suffix) {
+    const std::string fileName = GetPathFileName(path);
+    std::string derived = std::string(prefix) + fileName + std::string(suffix);
+    if (derived.size() > NAME_MAX)
+        derived = std::string(prefix) + NameHash(fileName) + std::string(suffix);
+    return GetPathDirectory(path) + derived;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // POSIX paths: directories end at the last '/', the extension starts at the
 // last '.' after it (the dot included), the title lies between.
@@ -12,3 +13,11 @@ std::string GetPathExtension(const std::string& path);
 std::string ReplacePathExtension(const std::string& path, const std::string& extension);
 // Makes `directory` end in '/'; an empty text becomes "/".
 void AddTrailingBackslash(std::string& directory);
+
+// The path of a file kept beside the file at `path` and named after it (a
+// temporary, a lock): `prefix` + its file name + `suffix`. Where that name
+// would be longer than a file name may be, the file name gives way to 16 hex
+// digits of a hash of it, so that every file whose own name fits has such
+// files too, and each name of them always derives the same one.
+std::string DerivedFilePath(const std::string& path, std::string_view prefix,
+                            std::string_view suffix);

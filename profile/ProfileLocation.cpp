@@ -1,11 +1,33 @@
-#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "profile/Profile.h"
 
 namespace {
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+enum class Presence { present, absent, unknown };
+
+// Whether anything, file or directory, is at `path`, looked up with the
+// process's effective ids, as a setuid program opens files. Only "no such
+// file" and "not a directory" say absent; any other failure cannot tell, and
+// `why` then says so.
+Presence PresenceAt(const std::string& path, std::string& why) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return Presence::present;
+    if (errno == ENOENT || errno == ENOTDIR) return Presence::absent;
+    why = path + ": cannot tell whether it exists: " + std::strerror(errno);
+    return Presence::unknown;
+}
+
+bool IsSameFile(const std::string& one, const std::string& other) {
+    struct stat first {};
+    struct stat second {};
+    return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 // A name the system cannot take is refused, never cut into another path.
 bool IsUsablePath(const std::string& path, std::string& why) {
@@ -43,8 +65,12 @@ std::string CProfile::ResolvePath(const std::string& name) {
     AddTrailingBackslash(defaultDirectory);
     const std::string defaultFileName = GetPathFileName(defaultPath);
 
+    // A file is never created, nor looked for elsewhere, on a guess about what is there.
     std::string directory = GetPathDirectory(name);
-    if (directory.empty() || !Exists(directory)) directory = defaultDirectory;
+    const Presence directoryPresence =
+        directory.empty() ? Presence::absent : PresenceAt(directory, m_strError);
+    if (directoryPresence == Presence::unknown) return {};
+    if (directoryPresence == Presence::absent) directory = defaultDirectory;
     AddTrailingBackslash(directory);
 
     std::string fileName = GetPathFileName(name);
@@ -55,7 +81,9 @@ std::string CProfile::ResolvePath(const std::string& name) {
 
     std::string result = directory + fileName;
     if (!IsUsablePath(result, m_strError)) return {};
-    if (!Exists(result)) {
+    const Presence presence = PresenceAt(result, m_strError);
+    if (presence == Presence::unknown) return {};
+    if (presence == Presence::absent) {
         m_bInResolve = true;
         try {
             SaveAs(result);
@@ -69,6 +97,10 @@ std::string CProfile::ResolvePath(const std::string& name) {
 }
 
 bool CProfile::SaveAs(const std::string& name) {
-    m_strFile = m_bInResolve ? name : ResolvePath(name);
-    return Save();
+    const std::string path = m_bInResolve ? name : ResolvePath(name);
+    // The content kept aside is that of the file that failed to load, not of another one.
+    if (m_bLoadFailed && !IsSameFile(m_strFile, path)) m_bLoadFailed = false;
+    m_strFile = path;
+    // A name that does not resolve keeps its reason in m_strError.
+    return !m_strFile.empty() && Save();
 }

@@ -42,6 +42,26 @@ TEST(PathFunctions, AddTrailingSeparator) {
     }
 }
 
+// Short names are kept readable; a name that would be too long becomes a hash
+// of the file's name, the same for every caller and different for other files.
+TEST(PathFunctions, DerivedFileNamesAlwaysFit) {
+    const std::string longName(250, 'n');
+    const std::string hashed = DerivedFilePath("/d/" + longName, ".", ".lock");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {DerivedFilePath("/d/p.xml", ".", ".1.tmp"), "/d/.p.xml.1.tmp"},
+        {DerivedFilePath("p.xml", "", ".lock"), "p.xml.lock"},
+        {DerivedFilePath("/d/" + longName, "", ".bad"), "/d/" + longName + ".bad"},
+        {hashed, DerivedFilePath("/d/" + longName, ".", ".lock")},
+    };
+    for (const auto& [derived, expected] : cases) EXPECT_EQ(derived, expected);
+
+    const std::string hashedName = GetPathFileName(hashed);
+    EXPECT_EQ(GetPathDirectory(hashed), "/d/");
+    EXPECT_EQ(hashedName.size(), 1 + 16 + 5) << hashedName;
+    EXPECT_TRUE(hashedName.starts_with(".") && hashedName.ends_with(".lock")) << hashedName;
+    EXPECT_NE(DerivedFilePath("/d/" + longName + "m", ".", ".lock"), hashed);
+}
+
 TEST(PathFunctions, ModulePathIsThisExecutable) {
     EXPECT_EQ(GetPathFileName(GetModulePath()), "profile_tests");
     EXPECT_EQ(GetModulePath().front(), '/');

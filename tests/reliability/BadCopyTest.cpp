@@ -1,6 +1,8 @@
 // A file that failed to load is never lost: the destructor does not save over
 // it, and a save that replaces it first keeps its bytes as NAME.bad.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -69,10 +71,95 @@ TEST_F(BadCopy, WithoutTheCopyTheFileIsNotReplaced) {
     profile.m_bAutoSave = false;
     LoadBroken(profile);
     profile.AddItem("S", "k", "v");
-    bool saved = false;
-    EXPECT_THROW(saved = profile.Save(), CFileException);
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(profile.Save());
+    EXPECT_NE(profile.GetErrorText().find(m_path + ".bad: not replaced: it is a directory"),
+              std::string::npos)
+        << profile.GetErrorText();
     EXPECT_EQ(ReadBytes(m_path), kBroken);
+}
+
+// Whatever stands at NAME.bad is replaced by the copy, never written through:
+// a link planted there leaves the file it names alone.
+TEST_F(BadCopy, ALinkAtTheCopysNameIsReplacedNotFollowed) {
+    for (const bool victimExists : {true, false}) {
+        SCOPED_TRACE(victimExists ? "a link to another file" : "a dangling link");
+        TempDir elsewhere;
+        const std::string victim = elsewhere / "victim";
+        if (victimExists) test::WriteBytes(victim, "not the profile's");
+        std::filesystem::remove(m_path + ".bad");
+        std::filesystem::create_symlink(victim, m_path + ".bad");
+        test::WriteBytes(m_path, kBroken);
+
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        LoadBroken(profile);
+        ASSERT_TRUE(profile.Save()) << profile.GetErrorText();
+        EXPECT_FALSE(std::filesystem::is_symlink(m_path + ".bad"));
+        EXPECT_EQ(ReadBytes(m_path + ".bad"), kBroken);
+        EXPECT_EQ(test::FileNamesIn(elsewhere),
+                  victimExists ? std::vector<std::string>{"victim"} : std::vector<std::string>{});
+        if (victimExists) {
+            EXPECT_EQ(ReadBytes(victim), "not the profile's");
+        }
+    }
+}
+
+// The copy holds the profile's bytes, so no one may read it who may not read the profile.
+TEST_F(BadCopy, TheCopyHasTheProfilesPermissionBitsAndOwner) {
+    struct Model {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    };
+    const bool root = geteuid() == 0;
+    const std::vector<Model> models = {{0600, getuid(), getgid()},
+                                       {0640, root ? 65534 : getuid(), root ? 65534 : getgid()},
+                                       {0664, getuid(), getgid()}};
+    for (const Model& model : models) {
+        SCOPED_TRACE(model.mode);
+        std::filesystem::remove(m_path + ".bad");
+        test::WriteBytes(m_path, kBroken);
+        ASSERT_EQ(chown(m_path.c_str(), model.owner, model.group), 0);
+        ASSERT_EQ(chmod(m_path.c_str(), model.mode), 0);
+        const mode_t umaskBefore = umask(022);
+
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        LoadBroken(profile);
+        EXPECT_TRUE(profile.Save()) << profile.GetErrorText();
+        umask(umaskBefore);
+        struct stat copy {};
+        ASSERT_EQ(stat((m_path + ".bad").c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_mode & 07777, model.mode);
+        EXPECT_EQ(copy.st_uid, model.owner);
+        EXPECT_EQ(copy.st_gid, model.group);
+    }
+}
+
+// The copy is of the file whose load failed: saving the store under another
+// name copies nothing, unless that name is another name of the same file.
+TEST_F(BadCopy, OnlyTheFileThatFailedToLoadIsCopied) {
+    const std::string other = m_dir / "other.xml";
+    const std::string alias = m_dir / "alias.xml";
+    test::WriteBytes(other, "<xml>\r\n</xml>\r\n");
+    std::filesystem::create_symlink(m_path, alias);
+    {
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        LoadBroken(profile);
+        profile.AddItem("S", "k", "v");
+        ASSERT_TRUE(profile.SaveAs(other)) << profile.GetErrorText();
+    }
+    EXPECT_EQ(ReadBytes(m_path), kBroken);
+    EXPECT_NE(ReadBytes(other).find("<k>v</k>"), std::string::npos);
+    EXPECT_EQ(test::FileNamesIn(m_dir),
+              (std::vector<std::string>{"alias.xml", "other.xml", "p.xml"}));
+
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    LoadBroken(profile);
+    ASSERT_TRUE(profile.SaveAs(alias)) << profile.GetErrorText();
+    EXPECT_EQ(ReadBytes(alias + ".bad"), kBroken);
 }
 
 }  // namespace

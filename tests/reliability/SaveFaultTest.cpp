@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
+#include "Identity.h"
 #include "StepFaults.h"
 #include "TestSupport.h"
 
@@ -146,7 +146,10 @@ TEST_F(SaveFaults, ADirectoryInThePlaceOfTheFileIsNotMovedAside) {
     std::filesystem::create_directories(dir / "p.xml/inside");
     CProfile profile;
     profile.m_bAutoSave = false;
-    EXPECT_THROW(profile.SaveAs(dir / "p.xml"), CFileException);
+    EXPECT_FALSE(profile.SaveAs(dir / "p.xml"));
+    EXPECT_NE(profile.GetErrorText().find("p.xml: not replaced: it is a directory"),
+              std::string::npos)
+        << profile.GetErrorText();
     EXPECT_TRUE(std::filesystem::is_directory(dir / "p.xml/inside"));
     EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
@@ -177,16 +180,12 @@ TEST_F(SaveFaults, ASaveRemovesOnlyStaleTemporariesOfItsOwnFile) {
     EXPECT_EQ(test::FileNamesIn(dir), expected);
 }
 
-// Runs `body` in a child process without root's right to write anywhere.
-int RunUnprivileged(const std::function<int()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+// Saves kNewRecords to `path`: "saved", or why not.
+std::string SaveNewRecords(const std::string& path) {
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    test::Fill(profile, kNewRecords);
+    return profile.SaveAs(path) ? "saved" : profile.GetErrorText();
 }
 
 TEST_F(SaveFaults, ADirectoryThatCannotBeWrittenRefusesTheSave) {
@@ -195,16 +194,26 @@ TEST_F(SaveFaults, ADirectoryThatCannotBeWrittenRefusesTheSave) {
     const std::string before = ReadBytes(dir / "p.xml");
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
 
-    const int result = RunUnprivileged([&dir] {
-        CProfile profile;
-        profile.m_bAutoSave = false;
-        test::Fill(profile, kNewRecords);
-        if (profile.SaveAs(dir / "p.xml")) return 1;
-        return profile.GetErrorText().find(std::strerror(EACCES)) == std::string::npos ? 2 : 0;
-    });
-    EXPECT_EQ(result, 0) << "1: reported as saved; 2: the error text does not say why; "
-                            "100: privileges could not be dropped";
+    const std::string result =
+        test::RunAs(test::Identity::nobody, [&dir] { return SaveNewRecords(dir / "p.xml"); });
+    EXPECT_NE(result.find(std::strerror(EACCES)), std::string::npos) << result;
     EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
+    EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+// A directory its saver may write but not list cannot be opened, so the
+// rename cannot be flushed through it nor stale temporaries found in it; the
+// save still goes through.
+TEST_F(SaveFaults, ADirectoryThatCanBeWrittenButNotReadStillSaves) {
+    TempDir dir;
+    SaveRecords(dir / "p.xml", kOldRecords);
+    ASSERT_EQ(chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(chown((dir / "p.xml").c_str(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
+
+    EXPECT_EQ(test::RunAs(test::Identity::nobody, [&dir] { return SaveNewRecords(dir / "p.xml"); }),
+              "saved");
+    EXPECT_NE(ReadBytes(dir / "p.xml").find("<c>nnn"), std::string::npos);
     EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
 
