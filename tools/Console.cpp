@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "tools/TerminalText.h"
+
 namespace {
 
 constexpr std::string_view kProgramName = "zembrit-profile";
@@ -34,7 +36,7 @@ void ReportError(std::string_view text) {
 int ShowMessageBoxOnConsole(const std::string& /*caption*/, const std::string& text,
                             unsigned type) {
     if (IsRecordListing(type))
-        std::cout << text << std::flush;
+        std::cout << EscapeListing(text) << std::flush;
     else
         ReportError(text);
     return IDOK;
