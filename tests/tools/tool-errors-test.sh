@@ -28,6 +28,25 @@ mkdir dir.xml
 expect_error "$WORK/dir.xml" get dir.xml S k
 expect_error "$WORK/dir.xml" set dir.xml S k v
 
+# --- a file deleted while a read command runs is not created again by it ---
+printf '<xml><S><k>v</k></S></xml>' >gone.orig
+end=$((SECONDS + 2))
+readers=()
+for command in "get gone.xml S k" "list gone.xml" "dump gone.xml"; do
+    # shellcheck disable=SC2086 # the words of the command
+    (while ((SECONDS < end)); do "$TOOL" $command >/dev/null 2>&1; done) &
+    readers+=($!)
+done
+created=0
+while ((SECONDS < end)); do
+    ln gone.orig gone.xml 2>/dev/null || created=$((created + 1))  # only a reader can have made it
+    rm -f gone.xml
+done
+wait "${readers[@]}"
+((created == 0)) || fail "read commands created a file that was deleted while they ran, $created times"
+[[ ! -e gone.xml && ! -e gone.xml.lock ]] || fail "read commands left gone.xml or its lock behind"
+rm gone.orig
+
 # --- a malformed file: where the first error is and why; the file stays as it was ---
 crlf '<xml>' $'\t<S>' $'\t\t<k>v</j>' $'\t</S>' '</xml>' >bad.xml
 cp bad.xml bad.orig
