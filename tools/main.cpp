@@ -28,6 +28,7 @@ struct Arguments {
     std::string value;
     std::optional<std::string> optionalSection;
     std::optional<std::string> optionalKey;
+    std::optional<double> lockTimeout;
     bool json = false;
 };
 
@@ -47,6 +48,14 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
     return command;
 }
 
+void AddLockTimeout(CLI::App& command, Arguments& args) {
+    command
+        .add_option("--timeout", args.lockTimeout,
+                    "give up (exit status 2) when another process holds the lock this long")
+        ->option_text("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+}
+
 Commands DefineCommands(CLI::App& app, Arguments& args) {
     Commands commands{};
     commands.get = AddCommand(app, "get", "print the value of the first matching record", args);
@@ -57,12 +66,14 @@ Commands DefineCommands(CLI::App& app, Arguments& args) {
     commands.set->add_option("SECTION", args.section, "section name, any letter case")->required();
     commands.set->add_option("KEY", args.key, "key name, any letter case")->required();
     commands.set->add_option("VALUE", args.value, "the new value")->required();
+    AddLockTimeout(*commands.set, args);
 
     commands.erase = AddCommand(app, "delete",
                                 "delete the section, or every record of the key, then save", args);
     commands.erase->add_option("SECTION", args.section, "section name, any letter case")
         ->required();
     commands.erase->add_option("KEY", args.optionalKey, "only the records of this key");
+    AddLockTimeout(*commands.erase, args);
 
     commands.list = AddCommand(app, "list", "the records in store order", args);
     commands.list->add_option("SECTION", args.optionalSection, "only this section's records");
@@ -73,10 +84,17 @@ Commands DefineCommands(CLI::App& app, Arguments& args) {
     return commands;
 }
 
+std::optional<ProfileLock::Seconds> LockTimeout(const Arguments& args) {
+    if (!args.lockTimeout) return std::nullopt;
+    return ProfileLock::Seconds(*args.lockTimeout);
+}
+
 ExitCode Run(const Commands& commands, const Arguments& args) {
     if (commands.get->parsed()) return GetCommand(args.file, args.section, args.key, std::cout);
-    if (commands.set->parsed()) return SetCommand(args.file, args.section, args.key, args.value);
-    if (commands.erase->parsed()) return DeleteCommand(args.file, args.section, args.optionalKey);
+    if (commands.set->parsed())
+        return SetCommand(args.file, args.section, args.key, args.value, LockTimeout(args));
+    if (commands.erase->parsed())
+        return DeleteCommand(args.file, args.section, args.optionalKey, LockTimeout(args));
     if (commands.list->parsed())
         return ListCommand(args.file, args.optionalSection, args.json, std::cout);
     return DumpCommand(args.file, args.optionalSection);
