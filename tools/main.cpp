@@ -1,6 +1,7 @@
 // zembrit-profile: reads and changes profile files from scripts and the shell.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -103,6 +104,9 @@ ExitCode Run(const Commands& commands, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Beyond a file-size limit a write then fails with EFBIG, which the save
+    // reports and cleans up after, instead of the signal ending the tool mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Reads and changes Zembrit profile files.", "zembrit-profile"};
     app.set_version_flag("--version", ZEMBRIT_VERSION);
     app.require_subcommand(1);

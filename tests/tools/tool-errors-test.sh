@@ -75,6 +75,14 @@ done
 cmp -s p.xml p.orig || fail "a refused set changed p.xml"
 [[ ! -e new.xml && ! -e new.xml.lock ]] || fail "a refused set created new.xml"
 
+# --- a file-size limit: the save fails, the old file stays, no temporary is left ---
+mkdir limited && cp p.orig limited/p.xml
+printf '#!/bin/sh\nulimit -f 1\nexec "%s" "$@"\n' "$TOOL" >"$OUT/limited" && chmod +x "$OUT/limited"
+TOOL=$OUT/limited expect_error "$WORK/limited/p.xml: .*File too large" \
+    set limited/p.xml S k "$(head -c 4096 /dev/zero | tr '\0' x)"
+cmp -s limited/p.xml p.orig || fail "a save beyond the file-size limit changed the file"
+[[ $(ls -A limited) == $'p.xml\np.xml.lock' ]] || fail "left beside the file: $(ls -A limited)"
+
 # --- a file that cannot be locked or written ---
 expect_error "/proc/zembrit-profile-test.xml.lock: cannot lock" set /proc/zembrit-profile-test.xml S k v
 if ((EUID != 0)); then  # permissions do not stop root
