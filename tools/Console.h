@@ -11,6 +11,11 @@
 std::string FoldLines(std::string_view text);
 void ReportError(std::string_view text);
 
+// `status` once everything written to stdout has reached it; when it cannot,
+// after reporting why, ExitCode::failure, so that a script never takes cut
+// output for the whole.
+int WithOutputFlushed(int status);
+
 // The library's message boxes on a console: record listings (information boxes)
 // go to stdout as they would be shown, their control characters escaped (see
 // EscapeListing), every other box to stderr as one line.

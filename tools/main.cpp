@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return WithOutputFlushed(app.exit(e));
         ReportError(std::string(e.what()) + " (see zembrit-profile --help)");
         return static_cast<int>(ExitCode::failure);
     }
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     AfxSetMessageBoxHandler(ShowMessageBoxOnConsole);
     const ComRuntime com;
     try {
-        return static_cast<int>(Run(commands, args));
+        return WithOutputFlushed(static_cast<int>(Run(commands, args)));
     } catch (const std::exception& e) {
         ReportError(e.what());
         return static_cast<int>(ExitCode::failure);

@@ -75,6 +75,16 @@ done
 cmp -s p.xml p.orig || fail "a refused set changed p.xml"
 [[ ! -e new.xml && ! -e new.xml.lock ]] || fail "a refused set created new.xml"
 
+# --- standard output that cannot be written: exit status 2 and why ---
+for command in "get p.xml S k" "list p.xml" "list p.xml --json" "dump p.xml" "dump p.xml S"; do
+    # shellcheck disable=SC2086
+    "$TOOL" $command >/dev/full 2>"$OUT/stderr"
+    rc=$?
+    [[ $rc == 2 && $(cat "$OUT/stderr") == \
+        "zembrit-profile: cannot write to standard output: No space left on device" ]] ||
+        fail "$command >/dev/full: exit status $rc, stderr: $(cat "$OUT/stderr")"
+done
+
 # --- a file-size limit: the save fails, the old file stays, no temporary is left ---
 mkdir limited && cp p.orig limited/p.xml
 printf '#!/bin/sh\nulimit -f 1\nexec "%s" "$@"\n' "$TOOL" >"$OUT/limited" && chmod +x "$OUT/limited"
