@@ -99,8 +99,9 @@ rm -r vanishing
 release_lock
 wait "$setter"
 rc=$?
-[[ $rc == 2 ]] && grep -q "^zembrit-profile: $WORK/vanishing/$name" "$OUT/stderr" ||
+if [[ $rc != 2 ]] || ! grep -q "^zembrit-profile: $WORK/vanishing/$name" "$OUT/stderr"; then
     fail "set into a vanished directory: exit status $rc, stderr: $(cat "$OUT/stderr")"
+fi
 if [[ -e $exe_dir/$name ]]; then
     fail "the writer of a vanished directory wrote $exe_dir/$name"
     rm -f "$exe_dir/$name"
