@@ -11,10 +11,10 @@
 // lock a file that no longer has a name while a newcomer locks a new one.
 //
 // The lock file is open to the same users as the profile: it gets the
-// profile's permission bits and, where this process may give them, its owner
-// and group, so that no one who cannot read the profile can hold up its
-// writers, and the profile's owner can still lock after another user (root)
-// made the lock file.
+// profile's read and write permission bits and, where this process may give
+// them, its owner and group, so that no one who cannot read the profile can
+// hold up its writers, and the profile's owner can still lock after another
+// user (root) made the lock file.
 class ProfileLock {
   public:
     using Seconds = std::chrono::duration<double>;
