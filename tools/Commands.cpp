@@ -4,7 +4,6 @@
 
 #include "profile/NameRule.h"
 #include "profile/XmlText.h"
-#include "tools/ProfileLock.h"
 #include "tools/ProfilePath.h"
 #include "tools/RecordText.h"
 #include "tools/ToolProfile.h"
@@ -50,10 +49,10 @@ ExitCode GetCommand(const std::string& file, const std::string& section, const s
 }
 
 ExitCode SetCommand(const std::string& file, const std::string& section, const std::string& key,
-                    const std::string& value) {
+                    const std::string& value, std::optional<ProfileLock::Seconds> lockTimeout) {
     const std::string path = AbsoluteProfilePath(file);
     CheckStorable(path, section, key, value);
-    const ProfileLock lock(LockPathFor(path));
+    const ProfileLock lock(path, lockTimeout);
     ToolProfile profile(path, ToolProfile::IfMissing::create);
     profile.Store().WriteString(section, key, value);
     profile.Save();
@@ -61,10 +60,11 @@ ExitCode SetCommand(const std::string& file, const std::string& section, const s
 }
 
 ExitCode DeleteCommand(const std::string& file, const std::string& section,
-                       const std::optional<std::string>& key) {
+                       const std::optional<std::string>& key,
+                       std::optional<ProfileLock::Seconds> lockTimeout) {
     const std::string path = AbsoluteProfilePath(file);
     RequireExisting(path);  // before the lock, which would leave a lock file behind
-    const ProfileLock lock(LockPathFor(path));
+    const ProfileLock lock(path, lockTimeout);
     ToolProfile profile(path, ToolProfile::IfMissing::refuse);
     CProfile& store = profile.Store();
     bool removed = false;

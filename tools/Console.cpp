@@ -1,6 +1,12 @@
 #include "tools/Console.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include "tools/TerminalText.h"
+#include "tools/ToolError.h"
 
 namespace {
 
@@ -31,10 +37,19 @@ void ReportError(std::string_view text) {
     std::cerr << kProgramName << ": " << FoldLines(text) << std::endl;
 }
 
+int WithOutputFlushed(int status) {
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return status;
+    const int error = errno;  // from the write that failed, here or earlier
+    ReportError(std::string("cannot write to standard output: ") +
+                (error != 0 ? std::strerror(error) : "write error"));
+    return static_cast<int>(ExitCode::failure);
+}
+
 int ShowMessageBoxOnConsole(const std::string& /*caption*/, const std::string& text,
                             unsigned type) {
     if (IsRecordListing(type))
-        std::cout << text << std::flush;
+        std::cout << EscapeListing(text) << std::flush;
     else
         ReportError(text);
     return IDOK;

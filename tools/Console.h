@@ -11,8 +11,14 @@
 std::string FoldLines(std::string_view text);
 void ReportError(std::string_view text);
 
+// `status` once everything written to stdout has reached it; when it cannot,
+// after reporting why, ExitCode::failure, so that a script never takes cut
+// output for the whole.
+int WithOutputFlushed(int status);
+
 // The library's message boxes on a console: record listings (information boxes)
-// go to stdout exactly as they would be shown, every other box to stderr as one line.
+// go to stdout as they would be shown, their control characters escaped (see
+// EscapeListing), every other box to stderr as one line.
 int ShowMessageBoxOnConsole(const std::string& caption, const std::string& text, unsigned type);
 
 // While alive, holds back the boxes that are not record listings, so that the

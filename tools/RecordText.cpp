@@ -2,30 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace {
-
-void AppendEscapedField(std::string& out, const std::string& field) {
-    for (const char c : field) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
 
 std::string RecordJson(const CProfileItem& item) {
     // Ordered, so the members stand as section, key, value.
@@ -42,14 +22,8 @@ std::string RecordJson(const CProfileItem& item) {
 }  // namespace
 
 std::string FormatRecordLine(const CProfileItem& item) {
-    std::string line;
-    AppendEscapedField(line, item.GetSection());
-    line += '\t';
-    AppendEscapedField(line, item.GetKey());
-    line += '\t';
-    AppendEscapedField(line, item.GetValue());
-    line += '\n';
-    return line;
+    return EscapeField(item.GetSection()) + '\t' + EscapeField(item.GetKey()) + '\t' +
+           EscapeField(item.GetValue()) + '\n';
 }
 
 std::string FormatRecordsJson(const std::vector<const CProfileItem*>& items) {
@@ -58,5 +32,5 @@ std::string FormatRecordsJson(const std::vector<const CProfileItem*>& items) {
         if (text.size() > 1) text += ',';
         text += RecordJson(*item);
     }
-    return text + "]";
+    return EscapeJsonControls(text + "]");
 }

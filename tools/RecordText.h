@@ -5,12 +5,13 @@
 
 #include "profile/ProfileItem.h"
 
-// "section<TAB>key<TAB>value" and a line feed, with backslash, tab, line feed
-// and carriage return inside the fields written as \\, \t, \n and \r, so that
-// every record stays on one line and splits back into its three fields.
+// "section<TAB>key<TAB>value" and a line feed, with a backslash inside the
+// fields written as \\ and every control character as its escape (\t, \n, \r,
+// \e, \a, \xHH, \u00HH), so that every record stays on one line, splits back
+// into its three fields and cannot act on the terminal.
 std::string FormatRecordLine(const CProfileItem& item);
 
 // One JSON array of {"section":…,"key":…,"value":…} objects, UTF-8, without
-// any line feed. Throws ToolError when a field is not valid UTF-8, as JSON
-// cannot carry such text exactly.
+// any line feed or other control character (all are escaped as \u00HH). Throws ToolError when a
+// field is not valid UTF-8, as JSON cannot carry such text exactly.
 std::string FormatRecordsJson(const std::vector<const CProfileItem*>& items);

@@ -26,11 +26,13 @@ void RequireExisting(const std::string& path) {
 
 ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(path) {
     m_profile.m_bAutoSave = false;
-    // Loading a missing file creates it, which only a command that writes may do.
     if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
+    // Exactly this path: never a default directory or name, and a file that is
+    // missing by now is an empty profile, not a file created here.
     HeldMessageBoxes boxes;
-    if (!m_profile.Load(path)) throw ToolError(Reason(m_profile, boxes, path, "cannot be loaded"));
+    if (!m_profile.LoadFile(path))
+        throw ToolError(Reason(m_profile, boxes, path, "cannot be loaded"));
 }
 
 void ToolProfile::Save() {

@@ -8,8 +8,9 @@
 void RequireExisting(const std::string& path);
 
 // One profile file as a single invocation of the tool reads or changes it:
-// loaded from exactly the absolute path given and written only by Save, never
-// by the store's own automatic save.
+// loaded from exactly the absolute path given, never created by loading, and
+// written only by Save, to that same path, never by the store's own automatic
+// save.
 class ToolProfile {
   public:
     enum class IfMissing { refuse, create };

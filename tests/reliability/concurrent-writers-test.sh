@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writers of one profile through zembrit-profile: 8 processes x 50 sets of
-# distinct keys lose no record and leave the lock free; a writer killed while
-# it holds the lock blocks no one and leaves the profile whole.
-# WRITERS and SETS override the counts.
+# distinct keys lose no record and leave the lock free; the first writers of a
+# profile that a symbolic link names before it exists share one lock; a writer
+# killed while it holds the lock blocks no one and leaves the profile whole.
+# WRITERS, SETS and LINK_TRIALS override the counts.
 source "$(dirname "$0")/../tools/tool-lib.sh" "$1"
 
 writers=${WRITERS:-8}
@@ -25,6 +26,29 @@ records=$(wc -l <"$OUT/stdout")
 ((records == writers * sets)) || fail "$records records, expected $((writers * sets))"
 lock_is_free p.xml || fail "the lock is still held after the writers"
 [[ $(ls -A) == $'p.xml\np.xml.lock' ]] || fail "left in the directory: $(ls -A)"
+
+# Writers that all start before the link's target exists: those that come
+# after the first save must lock what the earlier ones locked.
+link_trials=${LINK_TRIALS:-10}
+link_layouts=(
+    "p.xml|ln -s p.xml link.xml"
+    "real/p.xml|mkdir real && ln -s real/p.xml link.xml"
+    "p.xml|ln -s chain.xml link.xml && ln -s p.xml chain.xml"
+)
+for layout in "${link_layouts[@]}"; do
+    IFS='|' read -r target make_link <<<"$layout"
+    for trial in $(seq "$link_trials"); do
+        mkdir "dangling$trial" && cd "dangling$trial" && eval "$make_link" || exit 1
+        for writer in $(seq 8); do
+            "$TOOL" set link.xml "W$writer" k v 2>>"$OUT/first-writers" &
+        done
+        wait
+        records=$("$TOOL" list "$target" | wc -l)
+        ((records == 8)) || fail "$make_link, trial $trial: $records of 8 first writers kept"
+        cd "$WORK" && rm -r "dangling$trial"
+    done
+done
+[[ -s $OUT/first-writers ]] && fail "first writers through a link failed: $(cat "$OUT/first-writers")"
 
 # A profile big enough that a set holds the lock for a while.
 awk 'BEGIN { print "<xml>"; for (s = 0; s < 1000; s++) { print "<S" s ">";

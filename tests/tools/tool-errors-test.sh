@@ -28,6 +28,25 @@ mkdir dir.xml
 expect_error "$WORK/dir.xml" get dir.xml S k
 expect_error "$WORK/dir.xml" set dir.xml S k v
 
+# --- a file deleted while a read command runs is not created again by it ---
+printf '<xml><S><k>v</k></S></xml>' >gone.orig
+end=$((SECONDS + 2))
+readers=()
+for command in "get gone.xml S k" "list gone.xml" "dump gone.xml"; do
+    # shellcheck disable=SC2086 # the words of the command
+    (while ((SECONDS < end)); do "$TOOL" $command >/dev/null 2>&1; done) &
+    readers+=($!)
+done
+created=0
+while ((SECONDS < end)); do
+    ln gone.orig gone.xml 2>/dev/null || created=$((created + 1))  # only a reader can have made it
+    rm -f gone.xml
+done
+wait "${readers[@]}"
+((created == 0)) || fail "read commands created a file that was deleted while they ran, $created times"
+[[ ! -e gone.xml && ! -e gone.xml.lock ]] || fail "read commands left gone.xml or its lock behind"
+rm gone.orig
+
 # --- a malformed file: where the first error is and why; the file stays as it was ---
 crlf '<xml>' $'\t<S>' $'\t\t<k>v</j>' $'\t</S>' '</xml>' >bad.xml
 cp bad.xml bad.orig
@@ -55,6 +74,24 @@ for refusal in "${refusals[@]}"; do
 done
 cmp -s p.xml p.orig || fail "a refused set changed p.xml"
 [[ ! -e new.xml && ! -e new.xml.lock ]] || fail "a refused set created new.xml"
+
+# --- standard output that cannot be written: exit status 2 and why ---
+for command in "get p.xml S k" "list p.xml" "list p.xml --json" "dump p.xml" "dump p.xml S"; do
+    # shellcheck disable=SC2086
+    "$TOOL" $command >/dev/full 2>"$OUT/stderr"
+    rc=$?
+    [[ $rc == 2 && $(cat "$OUT/stderr") == \
+        "zembrit-profile: cannot write to standard output: No space left on device" ]] ||
+        fail "$command >/dev/full: exit status $rc, stderr: $(cat "$OUT/stderr")"
+done
+
+# --- a file-size limit: the save fails, the old file stays, no temporary is left ---
+mkdir limited && cp p.orig limited/p.xml
+printf '#!/bin/sh\nulimit -f 1\nexec "%s" "$@"\n' "$TOOL" >"$OUT/limited" && chmod +x "$OUT/limited"
+TOOL=$OUT/limited expect_error "$WORK/limited/p.xml: .*File too large" \
+    set limited/p.xml S k "$(head -c 4096 /dev/zero | tr '\0' x)"
+cmp -s limited/p.xml p.orig || fail "a save beyond the file-size limit changed the file"
+[[ $(ls -A limited) == $'p.xml\np.xml.lock' ]] || fail "left beside the file: $(ls -A limited)"
 
 # --- a file that cannot be locked or written ---
 expect_error "/proc/zembrit-profile-test.xml.lock: cannot lock" set /proc/zembrit-profile-test.xml S k v
