@@ -30,16 +30,10 @@ FollowedPath WithStatus(std::string path) {
 }
 
 FollowedPath FollowLinks(std::string path) {
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0) return {std::move(path), std::nullopt};
-        if (!S_ISLNK(info.st_mode)) return {std::move(path), info};
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) break;
-        target.resize(static_cast<std::size_t>(length));
-        if (target.front() != '/') target.insert(0, path, 0, path.rfind('/') + 1);
-        path = std::move(target);
+    for (int depth = 0; depth < kMaxLinksFollowed; ++depth) {
+        std::optional<std::string> target = SymbolicLinkTarget(path);
+        if (!target) break;
+        path = std::move(*target);
     }
     // A link we could not follow to its end: the system may still get through it.
     return WithStatus(std::move(path));

@@ -1,5 +1,8 @@
 #include "profile/PathFunctions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -67,4 +70,15 @@ std::string DerivedFilePath(const std::string& path, std::string_view prefix,
     if (derived.size() > NAME_MAX)
         derived = std::string(prefix) + NameHash(fileName) + std::string(suffix);
     return GetPathDirectory(path) + derived;
+}
+
+std::optional<std::string> SymbolicLinkTarget(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    if (target.front() != '/') target.insert(0, GetPathDirectory(path));
+    return target;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,9 @@ void AddTrailingBackslash(std::string& directory);
 // files too, and each name of them always derives the same one.
 std::string DerivedFilePath(const std::string& path, std::string_view prefix,
                             std::string_view suffix);
+
+// As many symbolic links as the system itself follows in one path.
+inline constexpr int kMaxLinksFollowed = 40;
+// Where the symbolic link at `path` points, a relative target taken from the
+// link's own directory; nothing when `path` is not a link. The target need not exist.
+std::optional<std::string> SymbolicLinkTarget(const std::string& path);

@@ -1,9 +1,5 @@
 #include "tools/ProfilePath.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -15,25 +11,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// As many links as the system itself follows in one path before it gives up.
-constexpr int kMaxLinksFollowed = 40;
-
 fs::path Canonical(const fs::path& path, const std::string& profilePath) {
     std::error_code error;
     fs::path canonical = fs::weakly_canonical(path, error);
     if (error) throw ToolError(profilePath + ": cannot lock the profile: " + error.message());
     return canonical;
-}
-
-// Where a symbolic link points, or nothing when `path` is not one.
-std::optional<fs::path> LinkTarget(const fs::path& path) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return std::nullopt;
-    target.resize(static_cast<std::size_t>(length));
-    return path.parent_path() / target;  // a relative target starts from the link's directory
 }
 
 }  // namespace
@@ -59,8 +41,8 @@ std::string LockPathFor(const std::string& profilePath) {
     // target is created lock the same file as those that come after.
     fs::path path = Canonical(profilePath, profilePath);
     for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
-        const std::optional<fs::path> target = LinkTarget(path);
-        if (!target) return path.string() + ".lock";
+        const std::optional<std::string> target = SymbolicLinkTarget(path.string());
+        if (!target) return DerivedFilePath(path.string(), "", ".lock");
         path = Canonical(*target, profilePath);
     }
     throw ToolError(profilePath + ": cannot lock the profile: too many levels of symbolic links");

@@ -134,6 +134,13 @@ if ((EUID == 0)); then
     chmod 700 "$WORK"
 fi
 
+# --- a profile whose name leaves no room for ".lock" locks a file named by a hash of it ---
+long=$(printf 'n%.0s' {1..250}).xml
+expect 0 "" set "$long" S k v
+expect 0 $'v\n' get "$long" S k
+hashed=$(ls -A | grep -E '^[0-9a-f]{16}\.lock$')
+[[ -n $hashed ]] || fail "no hash-named lock beside a 254-byte profile name: $(ls -A)"
+
 # --- a symbolic link planted at the lock's name is neither followed nor changed ---
 touch victim && chmod 644 victim
 ln -s victim planted.xml.lock
