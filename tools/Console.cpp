@@ -34,7 +34,7 @@ std::string FoldLines(std::string_view text) {
 }
 
 void ReportError(std::string_view text) {
-    std::cerr << kProgramName << ": " << FoldLines(text) << std::endl;
+    std::cerr << kProgramName << ": " << EscapeListing(FoldLines(text)) << std::endl;
 }
 
 int WithOutputFlushed(int status) {

@@ -13,6 +13,9 @@ for command in "get missing.xml S k" "list missing.xml" "dump missing.xml" "dele
 done
 [[ -z $(ls -A) ]] || fail "a read command left files behind: $(ls -A)"
 
+# --- an error line shows the control characters of what it names as escapes ---
+expect_error "$WORK/"'\\e\[2Jx\\a\.xml: no such file' get $'\e[2Jx\a.xml' S k
+
 # --- FILE is used as typed, never moved beside the executable ---
 mkdir sub
 expect_error "$WORK/nodir/x.xml: the directory $WORK/nodir/ does not exist" set nodir/x.xml S k v
