@@ -1,0 +1,79 @@
+# An X server of its own (Xvfb) under a window manager (openbox) for the
+# scripts that source this one, and what they read from it with xdotool,
+# xwininfo and xprop. The sourcing script sets `work` (a scratch directory)
+# and keeps the pids of what it starts in `pids`.
+readonly WAIT_SECONDS=20
+
+# Polls `condition` until it holds or WAIT_SECONDS pass.
+wait_for() {
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb with a screen of `size` (WIDTHxHEIGHT) and openbox on it and
+# exports DISPLAY. Returns 77 when the X server cannot start, 1 when openbox
+# does not.
+start_x_session() {
+    local size=$1
+    # The X server picks a free display number itself and writes it once it is ready.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    has_display() { [ -s "$work/display" ]; }
+    wait_for has_display || { cat "$work/xvfb.log"; return 77; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for xdotool get_desktop >/dev/null 2>&1 || return 1
+}
+
+# The visible windows whose title is exactly `title`.
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort; }
+
+# The largest of the windows given, by area.
+largest_window() {
+    local w
+    for w in "$@"; do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        echo "$((WIDTH * HEIGHT)) $w"
+    done | sort -n | tail -n1 | cut -d' ' -f2
+}
+
+# Sets X, Y, W and H to the window's outer rectangle: its own area and the
+# frame the window manager puts around it (_NET_FRAME_EXTENTS).
+frame_rect() {
+    local info left right top bottom
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    W=$(sed -n 's/.*Width: *//p' <<<"$info")
+    H=$(sed -n 's/.*Height: *//p' <<<"$info")
+    read -r left right top bottom < <(xprop -id "$1" -notype 32c _NET_FRAME_EXTENTS |
+        sed 's/^[^=]*= //; s/,/ /g')
+    X=$((X - left)) Y=$((Y - top)) W=$((W + left + right)) H=$((H + top + bottom))
+}
+
+# The window's own width.
+client_width() { xwininfo -id "$1" | sed -n 's/.*Width: *//p'; }
+
+is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+
+# Motif hint bits that offer minimising or maximising: MWM_FUNC_MINIMIZE,
+# MWM_FUNC_MAXIMIZE and MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE.
+readonly MWM_MIN_MAX_FUNCTIONS=$((0x08 | 0x10)) MWM_MIN_MAX_DECORATIONS=$((0x20 | 0x40))
+
+# Fails unless the window asks to be a dialog with neither a minimise nor a
+# maximise button, through the window type and the Motif hints.
+is_plain_dialog() {
+    local type flags functions decorations
+    type=$(xprop -id "$1" -notype _NET_WM_WINDOW_TYPE | sed 's/^[^=]*= //; s/,.*//')
+    [ "$type" = _NET_WM_WINDOW_TYPE_DIALOG ] || { echo "window type $type"; return 1; }
+    read -r flags functions decorations _ < <(xprop -id "$1" -notype 32c _MOTIF_WM_HINTS |
+        sed 's/^[^=]*= //; s/,/ /g')
+    [ $((flags & 1)) -eq 1 ] && [ $((functions & MWM_MIN_MAX_FUNCTIONS)) -eq 0 ] &&
+        [ $((decorations & MWM_MIN_MAX_DECORATIONS)) -eq 0 ] ||
+        { echo "Motif hints $flags $functions $decorations"; return 1; }
+}
