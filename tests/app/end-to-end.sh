@@ -132,8 +132,9 @@ frame_rect "$about"
 read -r cx cy <<<"$frame_centre"
 dx=$((2 * X + W - cx)) dy=$((2 * Y + H - cy))
 # Doubled coordinates: within 4 is within 2 px.
-[ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
+if [ "${dx#-}" -gt 4 ] || [ "${dy#-}" -gt 4 ]; then
     fail "the About box is $((dx / 2)), $((dy / 2)) px off the main window's centre"
+fi
 problem=$(is_plain_dialog "$about") || fail "About box: $problem"
 xprop -id "$about" -notype _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE &&
     fail "the About box can be resized"

@@ -79,9 +79,10 @@ sleep 0.5  # its title bar settles
 frame_rect "$box"
 read -r area_x area_y area_w area_h _ < <(xprop -root -notype 32c _NET_WORKAREA |
     sed 's/^[^=]*= //; s/,/ /g')
-[ "$X" -ge "$area_x" ] && [ "$Y" -ge "$area_y" ] &&
-    [ $((X + W)) -le $((area_x + area_w)) ] && [ $((Y + H)) -le $((area_y + area_h)) ] ||
+if [ "$X" -lt "$area_x" ] || [ "$Y" -lt "$area_y" ] ||
+    [ $((X + W)) -gt $((area_x + area_w)) ] || [ $((Y + H)) -gt $((area_y + area_h)) ]; then
     fail "the box (${W}x$H at $X,$Y, title bar included) leaves the work area (${area_w}x$area_h)"
+fi
 
 printf 'nothing yet' | xclip -selection clipboard
 xdotool key --clearmodifiers ctrl+c

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # work: the sourcing script's
 # An X server of its own (Xvfb) under a window manager (openbox) for the
 # scripts that source this one, and what they read from it with xdotool,
 # xwininfo and xprop. The sourcing script sets `work` (a scratch directory)
@@ -13,6 +14,8 @@ wait_for() {
     done
 }
 
+x_display_ready() { [ -s "$work/display" ]; }
+
 # Starts Xvfb with a screen of `size` (WIDTHxHEIGHT) and openbox on it and
 # exports DISPLAY. Returns 77 when the X server cannot start, 1 when openbox
 # does not.
@@ -21,9 +24,9 @@ start_x_session() {
     # The X server picks a free display number itself and writes it once it is ready.
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
-    has_display() { [ -s "$work/display" ]; }
-    wait_for has_display || { cat "$work/xvfb.log"; return 77; }
-    export DISPLAY=":$(head -n1 "$work/display")"
+    wait_for x_display_ready || { cat "$work/xvfb.log"; return 77; }
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
     unset WAYLAND_DISPLAY
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
@@ -61,9 +64,10 @@ client_width() { xwininfo -id "$1" | sed -n 's/.*Width: *//p'; }
 
 is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 
-# Motif hint bits that offer minimising or maximising: MWM_FUNC_MINIMIZE,
-# MWM_FUNC_MAXIMIZE and MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE.
-readonly MWM_MIN_MAX_FUNCTIONS=$((0x08 | 0x10)) MWM_MIN_MAX_DECORATIONS=$((0x20 | 0x40))
+# Motif hint bits that offer minimising or maximising (MWM_FUNC_MINIMIZE,
+# MWM_FUNC_MAXIMIZE; MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE), or everything
+# but what is listed (MWM_FUNC_ALL, MWM_DECOR_ALL).
+readonly MWM_MIN_MAX_FUNCTIONS=$((0x01 | 0x08 | 0x10)) MWM_MIN_MAX_DECORATIONS=$((0x01 | 0x20 | 0x40))
 
 # Fails unless the window asks to be a dialog with neither a minimise nor a
 # maximise button, through the window type and the Motif hints.
@@ -73,7 +77,10 @@ is_plain_dialog() {
     [ "$type" = _NET_WM_WINDOW_TYPE_DIALOG ] || { echo "window type $type"; return 1; }
     read -r flags functions decorations _ < <(xprop -id "$1" -notype 32c _MOTIF_WM_HINTS |
         sed 's/^[^=]*= //; s/,/ /g')
-    [ $((flags & 1)) -eq 1 ] && [ $((functions & MWM_MIN_MAX_FUNCTIONS)) -eq 0 ] &&
-        [ $((decorations & MWM_MIN_MAX_DECORATIONS)) -eq 0 ] ||
-        { echo "Motif hints $flags $functions $decorations"; return 1; }
+    # Both lists given (MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS), neither offering them.
+    if (((flags & 3) != 3 || (functions & MWM_MIN_MAX_FUNCTIONS) != 0 ||
+        (decorations & MWM_MIN_MAX_DECORATIONS) != 0)); then
+        echo "Motif hints $flags $functions $decorations"
+        return 1
+    fi
 }
