@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/MessageBox.h"
+#include "framework/ModalWindow.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
@@ -112,16 +113,12 @@ INT_PTR CDialog::DoModal() {
         return -1;
     }
     auto& widget = static_cast<QDialog&>(*GetSafeHwnd());
-    AfxSetOwnerWindow(widget, m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr);
+    QWidget* owner = m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr;
+    AfxPrepareModalWindow(widget, owner);
     OnInitDialog();
-
-    const bool disableOwner = m_pOwner != nullptr && m_pOwner->IsWindowEnabled();
-    if (disableOwner) {
-        m_pOwner->EnableWindow(FALSE);
-    }
-    widget.exec();
-    if (disableOwner) {
-        m_pOwner->EnableWindow(TRUE);
+    {
+        const ScopedDisable ownerDisabled(owner);
+        widget.exec();
     }
     DestroyWindow();
     m_pTemplate = nullptr;

@@ -1,5 +1,6 @@
 #include "framework/FrameWnd.h"
 
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -75,7 +76,7 @@ QKeySequence KeyOf(const ACCEL& accel) {
     if ((accel.fVirt & FALT) != 0) {
         modifiers |= Qt::ALT;
     }
-    return QKeySequence(modifiers | QtKey(accel.key));
+    return {modifiers | QtKey(accel.key)};
 }
 
 // A disabled frame keeps its menu bar readable, as on the platform it stands in for.
@@ -105,6 +106,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (!CreateEx(0, nullptr, m_strTitle.c_str(), dwDefaultStyle, rectDefault, pParentWnd,
                   nIDResource)) {
         return FALSE;
+    }
+    if (AfxFindIcon(nIDResource) != nullptr) {
+        GetSafeHwnd()->setWindowIcon(AfxLoadIcon(nIDResource));
     }
     LoadAccelTable(nIDResource);
     OnUpdateFrameTitle(TRUE);

@@ -6,8 +6,8 @@
 
 class QMenu;
 
-// A top-level frame window: title, menu bar and accelerator table from one
-// resource id, and a client area laid out for the pane window
+// A top-level frame window: title, menu bar, accelerator table and window
+// icon from one resource id, and a client area laid out for the pane window
 // AFX_IDW_PANE_FIRST. Commands go to the frame's own map, then to the
 // application's. The object deletes itself once its window is destroyed.
 class CFrameWnd : public CWnd {
@@ -17,7 +17,8 @@ class CFrameWnd : public CWnd {
     CFrameWnd() = default;
 
     // Creates the window with the title (string `nIDResource` up to its first
-    // line break), menu and accelerators of resource `nIDResource`.
+    // line break), menu, accelerators and icon (every size of the icon group)
+    // of resource `nIDResource`.
     virtual BOOL LoadFrame(UINT nIDResource,
                            DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, void* pContext = nullptr);

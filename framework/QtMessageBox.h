@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Shows one message box on screen: a modal box owned by the main window (or
-// by the modal window over it), with that owner disabled while it is up.
-// Ctrl+C copies the box's caption, text and buttons, as the platform's boxes do.
+// Shows one message box on screen (a MessageBoxWidget): a modal box owned by
+// the main window (or by the modal window over it), with that owner disabled
+// while it is up. Returns the button pressed.
 int AfxQtMessageBox(const std::string& caption, const std::string& text, unsigned type);

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "framework/DisplayCheck.h"
 #include "framework/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/Resource.h"
@@ -16,6 +19,9 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 
+// Where the windows go when boxes are shown on the terminal.
+constexpr std::string_view kTerminalPlatform = "offscreen";
+
 bool HasDisplay() {
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
@@ -25,20 +31,19 @@ bool HasDisplay() {
 }
 
 // Qt reads options of its own from the arguments it is given (-platform,
-// -style, ...): it gets the program name alone, so that arguments change nothing.
-std::unique_ptr<QApplication> StartQt(const char* programName, bool terminal) {
+// -style, ...): it gets the program name and the platform chosen here alone,
+// so that arguments change nothing.
+std::unique_ptr<QApplication> StartQt(const char* programName, const std::string& platform) {
     static int argc = 0;
     static char name[] = "zembrit";
     static char platformOption[] = "-platform";
-    static char offscreen[] = "offscreen";
-    static char* argv[] = {name, nullptr, nullptr, nullptr};
+    static std::string platformName;
+    static char* argv[] = {name, platformOption, nullptr, nullptr};
+    platformName = platform;
     argv[0] = programName != nullptr ? const_cast<char*>(programName) : name;
-    argc = 1;
-    if (terminal) {
-        argv[argc++] = platformOption;
-        argv[argc++] = offscreen;
-    }
-    if (terminal) {
+    argv[2] = platformName.data();
+    argc = 3;
+    if (platform == kTerminalPlatform) {
         // Its windows are stand-ins nobody sees: what Qt says about them is noise.
         qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -50,6 +55,16 @@ std::unique_ptr<QApplication> StartQt(const char* programName, bool terminal) {
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     return app;
+}
+
+// The platform to start Qt on, after checking that its display can be used;
+// a display that cannot is reported and the terminal stands in for it.
+std::string ChoosePlatform() {
+    const DisplayChoice display = AfxChooseDisplay(AfxDisplaySettingsFromEnvironment());
+    if (!display.problem.empty()) {
+        std::fprintf(stderr, "%s; running in the terminal\n", display.problem.c_str());
+    }
+    return display.platform.empty() ? std::string(kTerminalPlatform) : display.platform;
 }
 
 }  // namespace
@@ -136,11 +151,15 @@ int AfxWinMain(int argc, char* argv[]) {
     if (app == nullptr) {
         return EXIT_FAILURE;
     }
-    const bool terminal = !HasDisplay();
     app->m_bQuitPosted = false;
     std::unique_ptr<QApplication> qt;
+    // Where Qt runs already its platform is its starter's choice, and the
+    // environment alone tells whether there is a display.
+    bool terminal = !HasDisplay();
     if (QCoreApplication::instance() == nullptr) {
-        qt = StartQt(argc > 0 ? argv[0] : nullptr, terminal);
+        const std::string platform = ChoosePlatform();
+        terminal = platform == kTerminalPlatform;
+        qt = StartQt(argc > 0 ? argv[0] : nullptr, platform);
     }
     AfxWinInit(*app, terminal);
 

@@ -59,7 +59,8 @@ void AfxWinInit(CWinApp& app, bool terminal);
 
 // The program entry. Arguments are not read: they change nothing. An exception
 // that leaves InitInstance is shown in a message box and ends the program as a
-// failed start-up. Without a
-// display (neither DISPLAY nor WAYLAND_DISPLAY set) the start-up runs with its
-// message boxes on the terminal and the program ends once it is done.
+// failed start-up. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set),
+// or when the one named cannot be opened (that said in one line on stderr),
+// the start-up runs with its message boxes on the terminal and the program
+// ends once it is done.
 int AfxWinMain(int argc, char* argv[]);

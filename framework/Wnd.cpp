@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include "framework/ModalWindow.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
@@ -281,9 +282,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     if (widget == nullptr || ownerWidget == nullptr || ownerWidget == widget) {
         return;
     }
-    QRect placed = widget->frameGeometry();
-    placed.moveCenter(ownerWidget->frameGeometry().center());
-    widget->move(placed.topLeft());
+    AfxCentreWindowOver(*widget, *ownerWidget);
 }
 
 CWnd* CWnd::GetParent() const {

@@ -1,7 +1,6 @@
 #include "framework/WndWidgets.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 
 #include "framework/MessageBox.h"
 #include "framework/Wnd.h"
@@ -99,16 +98,5 @@ void DialogWidget::paintEvent(QPaintEvent* event) {
 void AfxSendCommand(const QWidget* widget, UINT id) {
     if (CWnd* wnd = CWnd::FromHandle(widget)) {
         wnd->SendMessage(WM_COMMAND, id);
-    }
-}
-
-void AfxSetOwnerWindow(QWidget& popup, const QWidget* owner) {
-    if (owner == nullptr) {
-        return;
-    }
-    popup.winId();  // the popup needs its native window to be given an owner
-    QWindow* ownerWindow = owner->window()->windowHandle();
-    if (popup.windowHandle() != nullptr && ownerWindow != nullptr) {
-        popup.windowHandle()->setTransientParent(ownerWindow);
     }
 }

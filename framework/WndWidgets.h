@@ -90,8 +90,3 @@ class DialogWidget : public QDialog, public WndWindow {
 
 // Sends command `id` to the window object `widget` stands for at that moment.
 void AfxSendCommand(const QWidget* widget, UINT id);
-
-// Makes `owner`'s window the owner of the top-level `popup` for the window
-// system (kept above it, placed over it) without making it a child widget, so
-// that disabling the owner leaves the popup usable.
-void AfxSetOwnerWindow(QWidget& popup, const QWidget* owner);

@@ -1,10 +1,12 @@
 #include "ModalWatcher.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QWindow>
+
+#include "framework/MessageBoxWidget.h"
 
 namespace {
 
@@ -18,11 +20,11 @@ QMainWindow* MainWindow() {
     return nullptr;
 }
 
-SeenBox Describe(const QMessageBox& box) {
+SeenBox Describe(const MessageBoxWidget& box) {
     SeenBox seen;
     seen.caption = box.windowTitle();
-    seen.text = box.text();
-    seen.icon = box.icon();
+    seen.text = box.Text();
+    seen.icon = box.Icon();
     if (const QMainWindow* frame = MainWindow()) {
         seen.mainWindowVisible = frame->isVisible();
         seen.mainWindowExposed =
@@ -40,7 +42,8 @@ SeenBox Describe(const QMessageBox& box) {
 
 }  // namespace
 
-ModalWatcher::ModalWatcher(DialogHandler onDialog) : m_onDialog(std::move(onDialog)) {
+ModalWatcher::ModalWatcher(DialogHandler onDialog, BoxHandling boxHandling)
+    : m_onDialog(std::move(onDialog)), m_boxHandling(boxHandling) {
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
     m_timer.start(5);
 }
@@ -51,10 +54,10 @@ void ModalWatcher::Poll() {
         return;
     }
     modal->setProperty("zembritSeen", true);
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    auto* box = dynamic_cast<MessageBoxWidget*>(modal);
+    if (box != nullptr && m_boxHandling == BoxHandling::Record) {
         m_boxes.push_back(Describe(*box));
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        (ok != nullptr ? ok : box->buttons().front())->click();
+        box->findChildren<QPushButton*>().front()->click();  // OK comes first
     } else if (m_onDialog) {
         m_onDialog(*modal);
     } else {

@@ -21,11 +21,14 @@ struct SeenBox {
 
 // Polls for modal windows while the code under test waits in one, records
 // each message box and closes it with OK; any other modal window goes to
-// `onDialog`, which must close it.
+// `onDialog`, which must close it. With BoxHandling::Hand the message boxes go to
+// `onDialog` too, unrecorded.
 class ModalWatcher {
   public:
     using DialogHandler = std::function<void(QWidget& dialog)>;
-    explicit ModalWatcher(DialogHandler onDialog = {});
+    enum class BoxHandling { Record, Hand };
+    explicit ModalWatcher(DialogHandler onDialog = {},
+                          BoxHandling boxHandling = BoxHandling::Record);
 
     const std::vector<SeenBox>& Boxes() const { return m_boxes; }
 
@@ -34,5 +37,6 @@ class ModalWatcher {
 
     QTimer m_timer;
     DialogHandler m_onDialog;
+    BoxHandling m_boxHandling;
     std::vector<SeenBox> m_boxes;
 };

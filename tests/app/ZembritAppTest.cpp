@@ -224,6 +224,13 @@ TEST_F(MainWindowTest, IsACMainFrameNamedAsSuch) {
     EXPECT_EQ(MainFrame().GetWindowText(), "Zembrit");
 }
 
+TEST_F(MainWindowTest, CarriesTheApplicationIconInEverySizeOfItsGroup) {
+    const QList<QSize> sizes = FrameWidget().windowIcon().availableSizes();
+    for (const int size : {16, 32, 48}) {
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    }
+}
+
 TEST_F(MainWindowTest, EditItemsAreDisabledEachTimeTheMenuOpens) {
     const QStringList editItems{"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"};
     for (int opening = 0; opening < 2; ++opening) {

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # A copy of zembrit on its own X server (Xvfb) under a window manager
 # (openbox), driven by key presses through xdotool: the seven boxes in order,
-# the profile it creates, and File > Exit from the keyboard ending with 0.
+# each wide enough for its caption and asking for a dialog's title bar; the
+# profile it creates; the main window's icon; the About box centred over the
+# main window, not resizable, and back at once when minimised; File > Exit
+# from the keyboard ending with 0.
 # Exits 77 (skipped) only when the X server cannot be started.
 set -uo pipefail
 binary=$1
-source "$(dirname "$0")/demonstration-texts.sh"
-readonly WAIT_SECONDS=20
+here=$(dirname "$0")
+icons="$here/../../res/icons"
+source "$here/demonstration-texts.sh"
 
-for tool in Xvfb openbox xdotool xclip; do
+for tool in Xvfb openbox xdotool xclip xwininfo xprop convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -20,6 +24,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$here/x-session.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -27,37 +32,50 @@ fail() {
     exit 1
 }
 
-# Polls `condition` until it holds or WAIT_SECONDS pass.
-wait_for() {
-    local deadline=$((SECONDS + WAIT_SECONDS))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
+start_x_session 1280x1024
+case $? in
+    0) ;;
+    77) echo "SKIP: Xvfb could not start"; exit 77 ;;
+    *) fail "openbox did not start" ;;
+esac
+
+# One line "R G B A" per pixel: of the image of `size` pixels square in the
+# window's _NET_WM_ICON, and of a PNG file.
+icon_pixels() {
+    xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, */\n/g' | awk -v size="$2" '
+        state == 0 { w = $1; state = 1; next }
+        state == 1 { h = $1; left = w * h; state = left > 0 ? 2 : 0; next }
+        state == 2 {
+            if (w == size && h == size)
+                print int($1 / 65536) % 256, int($1 / 256) % 256, $1 % 256, int($1 / 16777216) % 256
+            if (--left == 0) state = 0
+        }'
 }
-
-# The X server picks a free display number itself and writes it once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-has_display() { [ -s "$work/display" ]; }
-if ! wait_for has_display; then
-    cat "$work/xvfb.log"
-    echo "SKIP: Xvfb could not start"
-    exit 77
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for xdotool get_desktop >/dev/null 2>&1 || fail "openbox did not start"
+png_pixels() {
+    convert "$1" -depth 8 txt:- | sed -n 's/^[0-9]*,[0-9]*: *(\([^)]*\)).*/\1/p' | tr ',' ' ' |
+        awk '{ print $1, $2, $3, NF == 3 ? 255 : $4 }'
+}
+# Whether two such lists show the same picture: as many pixels, each colour
+# weighed by its opacity within 2 of 255 (8-bit rounding of a 16-bit PNG).
+same_picture() {
+    paste -d' ' "$1" "$2" | awk '
+        function off(x, y) { return x > y ? x - y : y - x }
+        NF != 8 { bad = 1; exit }
+        {
+            for (c = 1; c <= 3; ++c)
+                if (off($c * $4 / 255, $(c + 4) * $8 / 255) > 2) bad = 1
+            if (off($4, $8) > 2) bad = 1
+            ++pixels
+        }
+        END { exit bad || pixels == 0 }'
+}
 
 cp "$binary" "$work/zembrit"
 (cd "$work" && exec ./zembrit >"$work/zembrit.log" 2>&1) &
 app=$!
 pids+=("$app")
 
-windows() { xdotool search --onlyvisible --name '^Zembrit$' 2>/dev/null | sort; }
+windows() { windows_named Zembrit; }
 two_windows() { [ "$(windows | wc -l)" -eq 2 ]; }
 gone() { ! windows | grep -qx "$1"; }
 copied() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" != "nothing yet" ]; }
@@ -67,13 +85,15 @@ for i in "${!BOX_TEXTS[@]}"; do
     wait_for two_windows || fail "box $((i + 1)) did not appear"
     if [ -z "$frame" ]; then
         # The frame is the larger of the two.
-        frame=$(for w in $(windows); do
-            eval "$(xdotool getwindowgeometry --shell "$w")"
-            echo "$((WIDTH * HEIGHT)) $w"
-        done | sort -n | tail -n1 | cut -d' ' -f2)
+        # shellcheck disable=SC2046 # one word per window
+        frame=$(largest_window $(windows))
     fi
     box=$(windows | grep -vx "$frame")
     xdotool windowactivate --sync "$box" 2>/dev/null
+
+    width=$(client_width "$box")
+    [ "$width" -ge 200 ] || fail "box $((i + 1)) is $width px wide: no room for its caption"
+    problem=$(is_plain_dialog "$box") || fail "box $((i + 1)): $problem"
 
     printf 'nothing yet' | xclip -selection clipboard
     xdotool key --clearmodifiers ctrl+c
@@ -91,6 +111,43 @@ sleep 1
 [ "$(windows)" = "$frame" ] || fail "more than seven boxes, or the frame is gone"
 [ "$(cat "$work/zembrit.xml"; echo .)" = "${EMPTY_DOCUMENT}." ] || fail "the profile holds something else"
 
+for size in 16 32 48; do
+    icon_pixels "$frame" "$size" >"$work/icon"
+    [ -s "$work/icon" ] || fail "the main window has no $size px icon"
+    png_pixels "$icons/zembrit-$size.png" >"$work/png"
+    same_picture "$work/icon" "$work/png" || fail "the main window's $size px icon is not zembrit-$size.png"
+done
+
+xdotool windowactivate --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers alt+h
+sleep 0.5
+xdotool key --clearmodifiers a
+about_up() { [ -n "$(windows_named 'About Zembrit')" ]; }
+wait_for about_up || fail "Help > About did not open the About box"
+about=$(windows_named 'About Zembrit')
+sleep 0.5  # its title bar settles
+frame_rect "$frame"
+frame_centre="$((2 * X + W)) $((2 * Y + H))"
+frame_rect "$about"
+read -r cx cy <<<"$frame_centre"
+dx=$((2 * X + W - cx)) dy=$((2 * Y + H - cy))
+# Doubled coordinates: within 4 is within 2 px.
+if [ "${dx#-}" -gt 4 ] || [ "${dy#-}" -gt 4 ]; then
+    fail "the About box is $((dx / 2)), $((dy / 2)) px off the main window's centre"
+fi
+problem=$(is_plain_dialog "$about") || fail "About box: $problem"
+xprop -id "$about" -notype _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE &&
+    fail "the About box can be resized"
+
+xdotool windowminimize "$about"
+sleep 1  # the window manager hides the About box and the main window with it
+both_shown() { is_viewable "$about" && is_viewable "$frame"; }
+wait_for both_shown || fail "minimising the About box left the application hidden"
+xdotool windowactivate --sync "$about" 2>/dev/null
+xdotool key --clearmodifiers Escape
+about_gone() { [ -z "$(windows_named 'About Zembrit')" ]; }
+wait_for about_gone || fail "Esc did not close the About box"
+
 xdotool windowactivate --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers alt+f
 sleep 0.5
@@ -101,4 +158,4 @@ wait "$app"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$(cat "$work/zembrit.xml"; echo .)" = "${EMPTY_DOCUMENT}." ] || fail "the profile changed"
-echo "end to end: seven boxes, the empty profile, exit status 0"
+echo "end to end: seven boxes, the icon, the About box, the empty profile, exit status 0"

@@ -1,0 +1,86 @@
+# shellcheck shell=bash disable=SC2154 # work: the sourcing script's
+# An X server of its own (Xvfb) under a window manager (openbox) for the
+# scripts that source this one, and what they read from it with xdotool,
+# xwininfo and xprop. The sourcing script sets `work` (a scratch directory)
+# and keeps the pids of what it starts in `pids`.
+readonly WAIT_SECONDS=20
+
+# Polls `condition` until it holds or WAIT_SECONDS pass.
+wait_for() {
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+x_display_ready() { [ -s "$work/display" ]; }
+
+# Starts Xvfb with a screen of `size` (WIDTHxHEIGHT) and openbox on it and
+# exports DISPLAY. Returns 77 when the X server cannot start, 1 when openbox
+# does not.
+start_x_session() {
+    local size=$1
+    # The X server picks a free display number itself and writes it once it is ready.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    wait_for x_display_ready || { cat "$work/xvfb.log"; return 77; }
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for xdotool get_desktop >/dev/null 2>&1 || return 1
+}
+
+# The visible windows whose title is exactly `title`.
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort; }
+
+# The largest of the windows given, by area.
+largest_window() {
+    local w
+    for w in "$@"; do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        echo "$((WIDTH * HEIGHT)) $w"
+    done | sort -n | tail -n1 | cut -d' ' -f2
+}
+
+# Sets X, Y, W and H to the window's outer rectangle: its own area and the
+# frame the window manager puts around it (_NET_FRAME_EXTENTS).
+frame_rect() {
+    local info left right top bottom
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    W=$(sed -n 's/.*Width: *//p' <<<"$info")
+    H=$(sed -n 's/.*Height: *//p' <<<"$info")
+    read -r left right top bottom < <(xprop -id "$1" -notype 32c _NET_FRAME_EXTENTS |
+        sed 's/^[^=]*= //; s/,/ /g')
+    X=$((X - left)) Y=$((Y - top)) W=$((W + left + right)) H=$((H + top + bottom))
+}
+
+# The window's own width.
+client_width() { xwininfo -id "$1" | sed -n 's/.*Width: *//p'; }
+
+is_viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+
+# Motif hint bits that offer minimising or maximising (MWM_FUNC_MINIMIZE,
+# MWM_FUNC_MAXIMIZE; MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE), or everything
+# but what is listed (MWM_FUNC_ALL, MWM_DECOR_ALL).
+readonly MWM_MIN_MAX_FUNCTIONS=$((0x01 | 0x08 | 0x10)) MWM_MIN_MAX_DECORATIONS=$((0x01 | 0x20 | 0x40))
+
+# Fails unless the window asks to be a dialog with neither a minimise nor a
+# maximise button, through the window type and the Motif hints.
+is_plain_dialog() {
+    local type flags functions decorations
+    type=$(xprop -id "$1" -notype _NET_WM_WINDOW_TYPE | sed 's/^[^=]*= //; s/,.*//')
+    [ "$type" = _NET_WM_WINDOW_TYPE_DIALOG ] || { echo "window type $type"; return 1; }
+    read -r flags functions decorations _ < <(xprop -id "$1" -notype 32c _MOTIF_WM_HINTS |
+        sed 's/^[^=]*= //; s/,/ /g')
+    # Both lists given (MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS), neither offering them.
+    if (((flags & 3) != 3 || (functions & MWM_MIN_MAX_FUNCTIONS) != 0 ||
+        (decorations & MWM_MIN_MAX_DECORATIONS) != 0)); then
+        echo "Motif hints $flags $functions $decorations"
+        return 1
+    fi
+}
