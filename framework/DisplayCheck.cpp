@@ -94,6 +94,7 @@ DisplaySettings AfxDisplaySettingsFromEnvironment() {
     settings.x11Display = Environment("DISPLAY");
     settings.waylandDisplay = Environment("WAYLAND_DISPLAY");
     settings.runtimeDir = Environment("XDG_RUNTIME_DIR");
+    settings.requestedPlatforms = Environment("QT_QPA_PLATFORM");
     for (const QString& path : QCoreApplication::libraryPaths()) {
         settings.platformPluginDirs << path + QStringLiteral("/platforms");
     }
@@ -118,14 +119,26 @@ DisplayChoice AfxChooseDisplay(const DisplaySettings& settings) {
         problems += (problems.empty() ? "" : "; ") + problem;
         return false;
     };
-    if (usable("xcb", settings.x11Display,
-               [&] { return AfxXDisplayAnswers(settings.x11Display, settings.answerTimeout); })) {
-        return {"xcb", ""};
-    }
-    if (usable("wayland", settings.waylandDisplay, [&] {
-            return AfxWaylandDisplayAnswers(settings.waylandDisplay, settings.runtimeDir);
-        })) {
-        return {"wayland", ""};
+    const QStringList wanted =
+        settings.requestedPlatforms.empty()
+            ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")}
+            : QString::fromStdString(settings.requestedPlatforms).split(u';', Qt::SkipEmptyParts);
+    for (const QString& platform : wanted) {
+        if (platform == u"xcb") {
+            if (usable("xcb", settings.x11Display, [&] {
+                    return AfxXDisplayAnswers(settings.x11Display, settings.answerTimeout);
+                })) {
+                return {"xcb", ""};
+            }
+        } else if (platform.startsWith(u"wayland")) {
+            if (usable("wayland", settings.waylandDisplay, [&] {
+                    return AfxWaylandDisplayAnswers(settings.waylandDisplay, settings.runtimeDir);
+                })) {
+                return {platform.toStdString(), ""};
+            }
+        } else {
+            return {platform.toStdString(), ""};
+        }
     }
     return {"", problems};
 }

@@ -10,6 +10,7 @@ struct DisplaySettings {
     std::string x11Display;          // DISPLAY
     std::string waylandDisplay;      // WAYLAND_DISPLAY: a name in runtimeDir, or a path
     std::string runtimeDir;          // XDG_RUNTIME_DIR
+    std::string requestedPlatforms;  // QT_QPA_PLATFORM: the user's choice, ';' between fallbacks
     QStringList platformPluginDirs;  // where Qt looks for its platform plugins
     std::chrono::milliseconds answerTimeout{5000};
 };
@@ -25,8 +26,10 @@ struct DisplayChoice {
     std::string problem;
 };
 
-// Tries the X display first, then the Wayland one: each wants its Qt
-// platform plugin and a server that answers. Never waits longer than the
+// Tries the X display first, then the Wayland one, or the platforms the user
+// asked for in their order: X and Wayland each want their Qt platform plugin
+// and a server that answers; any other platform (offscreen, vnc...) is taken
+// as asked. Never waits longer than the
 // timeout for an X server (a connection nobody answers does not hang it),
 // and never lets Qt abort.
 DisplayChoice AfxChooseDisplay(const DisplaySettings& settings);

@@ -76,7 +76,8 @@ struct ChoiceCase {
     Wayland wayland;
     bool plugins;
     std::string platform;
-    std::string problem;  // "{x}" and "{w}" stand for the displays' names
+    std::string problem;         // "{x}" and "{w}" stand for the displays' names
+    std::string requested = {};  // QT_QPA_PLATFORM
 };
 
 void PrintTo(const ChoiceCase& choiceCase, std::ostream* out) { *out << choiceCase.name; }
@@ -90,6 +91,7 @@ class ChooseDisplayTest : public ::testing::TestWithParam<ChoiceCase> {
         m_settings.x11Display.clear();
         m_settings.waylandDisplay.clear();
         m_settings.runtimeDir = m_runtime.path().toStdString();
+        m_settings.requestedPlatforms = GetParam().requested;
         if (!GetParam().plugins) {
             m_settings.platformPluginDirs = QStringList{m_runtime.path()};
         }
@@ -163,7 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot open display {w}" + kNoPlugin},
         ChoiceCase{"BrokenXBesideWayland", X::Silent, Wayland::Listening, true, "wayland", ""},
         ChoiceCase{"NeitherOpens", X::NoServer, Wayland::NoCompositor, true, "",
-                   "cannot open display {x}; cannot open display {w}"}),
+                   "cannot open display {x}; cannot open display {w}"},
+        ChoiceCase{"AskedForOffscreen", X::Silent, Wayland::Listening, true, "offscreen", "",
+                   "offscreen"},
+        ChoiceCase{"AskedForWaylandFirst", X::Silent, Wayland::Listening, true, "wayland", "",
+                   "wayland;xcb"},
+        ChoiceCase{"AskedForXOnly", X::NoServer, Wayland::Listening, true, "",
+                   "cannot open display {x}", "xcb"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
