@@ -8,18 +8,25 @@ if(NOT ZEMBRIT_INSTALL)
 endif()
 
 include(GNUInstallDirs)
+# The libraries go to the multiarch directory where the platform has one, as
+# Debian's own do, whatever the prefix (GNUInstallDirs gives it to /usr only):
+# one layout for installs and packages.
+set(zembrit_lib_dir ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND zembrit_lib_dir STREQUAL "lib")
+    set(zembrit_lib_dir lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 include(CMakePackageConfigHelpers)
 
 # Matches the INSTALL_INTERFACE include directory of the library targets.
 set(zembrit_include_dir include/zembrit)
-set(zembrit_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Zembrit)
-set(zembrit_pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(zembrit_cmake_dir ${zembrit_lib_dir}/cmake/Zembrit)
+set(zembrit_pkgconfig_dir ${zembrit_lib_dir}/pkgconfig)
 
 # --- Library (component Development) ---------------------------------------
 set_target_properties(zembrit_framework PROPERTIES EXPORT_NAME framework)
 install(TARGETS zembrit_profile zembrit_framework
     EXPORT ZembritTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+    ARCHIVE DESTINATION ${zembrit_lib_dir} COMPONENT Development)
 
 # What profile/Profile.h includes, directly or through the others.
 install(FILES
@@ -57,6 +64,11 @@ install(FILES
 file(RELATIVE_PATH zembrit_pc_to_prefix
     /prefix/${zembrit_pkgconfig_dir} /prefix)
 string(REGEX REPLACE "/$" "" zembrit_pc_to_prefix "${zembrit_pc_to_prefix}")
+# The headers need C++20; a compiler whose default is older gets the flag.
+set(zembrit_pc_standard_flag "")
+if(CMAKE_CXX_STANDARD_COMPUTED_DEFAULT STREQUAL "98" OR CMAKE_CXX_STANDARD_COMPUTED_DEFAULT LESS 20)
+    set(zembrit_pc_standard_flag "${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zembrit-profile.pc.in
     ${PROJECT_BINARY_DIR}/zembrit-profile.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zembrit-profile.pc

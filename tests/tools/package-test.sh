@@ -9,13 +9,14 @@ trap 'rm -rf "$scratch"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$scratch" >/dev/null
 runtime=$(echo "$scratch"/zembrit_*.deb)
 development=$(echo "$scratch"/libzembrit-dev_*.deb)
+libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 has() {
     dpkg-deb -c "$1" | awk '{print $6}' | grep -qx "./usr/$2" || { echo "$1 lacks $2" >&2; exit 1; }
 }
 has "$runtime" bin/zembrit-profile
-for file in include/zembrit/profile/Profile.h lib/cmake/Zembrit/ZembritConfig.cmake \
-    lib/pkgconfig/zembrit-profile.pc lib/libzembrit_profile.a; do
+for file in include/zembrit/profile/Profile.h $libdir/cmake/Zembrit/ZembritConfig.cmake \
+    $libdir/pkgconfig/zembrit-profile.pc $libdir/libzembrit_profile.a; do
     has "$development" "$file"
 done
 if dpkg-deb -c "$runtime" | grep -q '\.a$'; then
