@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# CPack makes the two Debian packages, each with its own files and dependencies.
+# CPack makes the two Debian packages, each with its own files and
+# dependencies, stripped programs, the libraries in the multiarch directory,
+# and the copyright and changelog Debian asks for; lintian, where it is
+# installed, finds no error in them.
 # Usage: package-test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -19,11 +22,30 @@ for file in include/zembrit/profile/Profile.h $libdir/cmake/Zembrit/ZembritConfi
     $libdir/pkgconfig/zembrit-profile.pc $libdir/libzembrit_profile.a; do
     has "$development" "$file"
 done
+for package in "$runtime" "$development"; do
+    name=$(dpkg-deb -f "$package" Package)
+    has "$package" "share/doc/$name/copyright"
+    has "$package" "share/doc/$name/changelog.Debian.gz"
+    [[ $(dpkg-deb -f "$package" Version) == 1.0.0.1-1 ]] || { echo "$name: version $(dpkg-deb -f "$package" Version)" >&2; exit 1; }
+done
 if dpkg-deb -c "$runtime" | grep -q '\.a$'; then
     echo "the program package holds a library archive" >&2
     exit 1
 fi
-[[ $(dpkg-deb -f "$runtime" Version) == 1.0.0.1 ]]
 dpkg-deb -f "$runtime" Depends | grep -q libpugixml
 dpkg-deb -f "$development" Depends | grep -q libpugixml-dev
+
+dpkg-deb -x "$runtime" "$scratch/runtime"
+for program in "$scratch"/runtime/usr/bin/*; do
+    if readelf -S "$program" | grep -Eq '\.(debug_info|symtab)'; then
+        echo "$(basename "$program") is not stripped" >&2
+        exit 1
+    fi
+done
+[[ $("$scratch/runtime/usr/bin/zembrit-profile" --version) == 1.0.0.1 ]]
+
+if command -v lintian >/dev/null; then
+    # Warnings are listed in the README; an error fails.
+    lintian --fail-on error "$runtime" "$development"
+fi
 echo "packages hold what they should"
