@@ -28,6 +28,7 @@ for package in "$runtime" "$development"; do
     has "$package" "share/doc/$name/changelog.Debian.gz"
     [[ $(dpkg-deb -f "$package" Version) == 1.0.0.1-1 ]] || { echo "$name: version $(dpkg-deb -f "$package" Version)" >&2; exit 1; }
 done
+runtime_version=$(dpkg-deb -f "$runtime" Version)
 if dpkg-deb -c "$runtime" | grep -q '\.a$'; then
     echo "the program package holds a library archive" >&2
     exit 1
@@ -42,7 +43,16 @@ for program in "$scratch"/runtime/usr/bin/*; do
         exit 1
     fi
 done
-[[ $("$scratch/runtime/usr/bin/zembrit-profile" --version) == 1.0.0.1 ]]
+# One version throughout: the tool's, the application's version block, and
+# its About box, which shows the major and minor number.
+version=$("$scratch/runtime/usr/bin/zembrit-profile" --version)
+[[ $version == "${runtime_version%-*}" ]] || { echo "zembrit-profile --version says $version" >&2; exit 1; }
+if [[ -e $scratch/runtime/usr/bin/zembrit ]]; then
+    shown=$(strings "$scratch/runtime/usr/bin/zembrit")
+    grep -qx "$version" <<<"$shown" || { echo "the application's version block is not $version" >&2; exit 1; }
+    grep -qx "Zembrit Version ${version%.*.*}" <<<"$shown" ||
+        { echo "the About box does not show version ${version%.*.*}" >&2; exit 1; }
+fi
 
 if command -v lintian >/dev/null; then
     # Warnings are listed in the README; an error fails.
