@@ -24,6 +24,13 @@ void CProfile::RemoveAll() {
     m_index.Clear();
 }
 
+void CProfile::StartFile(const std::string& path) {
+    RemoveAll();
+    m_strFile = path;
+    m_bLoadFailed = false;
+    m_strError.clear();
+}
+
 void CProfile::AddItem(std::string section, std::string key, std::string value) {
     m_items.Append(std::move(section), std::move(key), std::move(value));
     m_index.Add(m_items.size() - 1);

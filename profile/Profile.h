@@ -50,6 +50,10 @@ class CProfile {
     // Loads the file at exactly `path`, which is not resolved: a missing file is
     // an empty profile, and nothing is ever created. Otherwise as Load.
     bool LoadFile(const std::string& path);
+    // Empties the store and points it at exactly `path`, which is neither read
+    // nor written here: the next Save replaces whatever is there. For a file
+    // that holds no profile yet, such as an empty one just made.
+    void StartFile(const std::string& path);
     bool Save();
     bool SaveAs(const std::string& name);
     std::string ResolvePath(const std::string& name);

@@ -37,6 +37,16 @@ void ReportError(std::string_view text) {
     std::cerr << kProgramName << ": " << EscapeListing(FoldLines(text)) << std::endl;
 }
 
+std::string ReadStandardInput() {
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
+    if (std::ferror(stdin))
+        throw ToolError(std::string("cannot read standard input: ") + std::strerror(errno));
+    return text;
+}
+
 int WithOutputFlushed(int status) {
     std::cout.flush();
     if (std::cout && std::fflush(stdout) == 0) return status;

@@ -11,6 +11,9 @@
 std::string FoldLines(std::string_view text);
 void ReportError(std::string_view text);
 
+// All of standard input, byte for byte; throws ToolError when it cannot be read.
+std::string ReadStandardInput();
+
 // `status` once everything written to stdout has reached it; when it cannot,
 // after reporting why, ExitCode::failure, so that a script never takes cut
 // output for the whole.

@@ -7,16 +7,23 @@
 
 namespace {
 
-std::string RecordJson(const CProfileItem& item) {
-    // Ordered, so the members stand as section, key, value.
-    const nlohmann::ordered_json record = {
-        {"section", item.GetSection()}, {"key", item.GetKey()}, {"value", item.GetValue()}};
+// Ordered, so the members of a record stand as section, key, value.
+using Json = nlohmann::ordered_json;
+
+// `what`, when given, names the text in the error for text that is not UTF-8.
+std::string JsonText(const Json& json, const std::string& what = {}) {
     try {
-        return record.dump();
-    } catch (const nlohmann::ordered_json::type_error& e) {
-        throw ToolError("record [" + item.GetSection() + "] " + item.GetKey() +
-                        ": not valid UTF-8, so JSON cannot carry it (" + e.what() + ")");
+        return EscapeJsonControls(json.dump());
+    } catch (const Json::type_error& e) {
+        throw ToolError((what.empty() ? "" : what + ": ") +
+                        "not valid UTF-8, so JSON cannot carry it (" + e.what() + ")");
     }
+}
+
+std::string RecordJson(const CProfileItem& item) {
+    const Json record = {
+        {"section", item.GetSection()}, {"key", item.GetKey()}, {"value", item.GetValue()}};
+    return JsonText(record, "record [" + item.GetSection() + "] " + item.GetKey());
 }
 
 }  // namespace
@@ -32,5 +39,16 @@ std::string FormatRecordsJson(const std::vector<const CProfileItem*>& items) {
         if (text.size() > 1) text += ',';
         text += RecordJson(*item);
     }
-    return EscapeJsonControls(text + "]");
+    return text + "]";
+}
+
+std::string FormatJsonString(const std::string& text) { return JsonText(text); }
+
+std::string FormatJsonStrings(const std::vector<std::string>& texts) {
+    std::string json = "[";
+    for (const std::string& text : texts) {
+        if (json.size() > 1) json += ',';
+        json += JsonText(text, "\"" + text + "\"");
+    }
+    return json + "]";
 }

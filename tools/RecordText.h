@@ -11,7 +11,13 @@
 // into its three fields and cannot act on the terminal.
 std::string FormatRecordLine(const CProfileItem& item);
 
-// One JSON array of {"section":…,"key":…,"value":…} objects, UTF-8, without
-// any line feed or other control character (all are escaped as \u00HH). Throws ToolError when a
-// field is not valid UTF-8, as JSON cannot carry such text exactly.
+// The JSON texts below are UTF-8 without any line feed or other control
+// character (all are escaped as \u00HH). Each throws ToolError when a text is
+// not valid UTF-8, as JSON cannot carry such text exactly.
+
+// One JSON array of {"section":…,"key":…,"value":…} objects.
 std::string FormatRecordsJson(const std::vector<const CProfileItem*>& items);
+// One JSON string.
+std::string FormatJsonString(const std::string& text);
+// One JSON array of strings.
+std::string FormatJsonStrings(const std::vector<std::string>& texts);

@@ -1,5 +1,7 @@
 #include "tools/ToolProfile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -16,6 +18,23 @@ std::string Reason(const CProfile& profile, HeldMessageBoxes& boxes, const std::
     return held.empty() ? path + ": " + fallback : held;
 }
 
+// The store's account of a failed load says where a save would keep the
+// file's content; the tool never saves over a file that failed to load, so it
+// leaves that promise out.
+std::string WithoutCopyNote(const std::string& text, const std::string& path) {
+    const std::string note = "; a save keeps this content as " + path + ".bad";
+    if (text.size() < note.size() ||
+        text.compare(text.size() - note.size(), note.size(), note) != 0)
+        return text;
+    return text.substr(0, text.size() - note.size());
+}
+
+// People make a profile with `touch` or `mktemp`; such a file holds no records yet.
+bool IsEmptyFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
 }  // namespace
 
 void RequireExisting(const std::string& path) {
@@ -28,11 +47,15 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(
     m_profile.m_bAutoSave = false;
     if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
+    if (IsEmptyFile(path)) {
+        m_profile.StartFile(path);
+        return;
+    }
     // Exactly this path: never a default directory or name, and a file that is
     // missing by now is an empty profile, not a file created here.
     HeldMessageBoxes boxes;
     if (!m_profile.LoadFile(path))
-        throw ToolError(Reason(m_profile, boxes, path, "cannot be loaded"));
+        throw ToolError(WithoutCopyNote(Reason(m_profile, boxes, path, "cannot be loaded"), path));
 }
 
 void ToolProfile::Save() {

@@ -10,7 +10,7 @@ void RequireExisting(const std::string& path);
 // One profile file as a single invocation of the tool reads or changes it:
 // loaded from exactly the absolute path given, never created by loading, and
 // written only by Save, to that same path, never by the store's own automatic
-// save.
+// save. An empty (0-byte) file is an empty profile.
 class ToolProfile {
   public:
     enum class IfMissing { refuse, create };

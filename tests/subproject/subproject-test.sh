@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds a project that adds this repository with add_subdirectory: only the
-# library is built there, and a program using it runs.
-# Usage: subproject-test.sh SOURCE_DIR CONSUMER_MAIN CXX CXX_FLAGS GENERATOR
+# library is built there, and the README's consumer program using it runs.
+# Usage: subproject-test.sh SOURCE_DIR CXX CXX_FLAGS GENERATOR
 set -euo pipefail
-source_dir=$1 consumer_main=$2 cxx=$3 cxxflags=$4 generator=$5
+source_dir=$1 cxx=$2 cxxflags=$3 generator=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# quiet COMMAND...: runs it, showing its output only when it fails.
+quiet() { "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; return 1; }; }
 
-cmake -S "$(dirname "$0")/project" -B "$scratch/build" -G "$generator" \
-    -DZEMBRIT_SOURCE_DIR="$source_dir" -DCONSUMER_MAIN="$consumer_main" \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" >/dev/null
+"$source_dir/tests/tools/readme-consumer.sh" "$source_dir/README.md" "$scratch/consumer"
+quiet cmake -S "$(dirname "$0")/project" -B "$scratch/build" -G "$generator" \
+    -DZEMBRIT_SOURCE_DIR="$source_dir" -DCONSUMER_MAIN="$scratch/consumer/main.cpp" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags"
 targets=$(cmake --build "$scratch/build" --target help)
 for unwanted in profile_tests zembrit zembrit-profile zembrit-bench; do
     if grep -qx "$unwanted: .*" <<<"$targets"; then
@@ -17,7 +20,7 @@ for unwanted in profile_tests zembrit zembrit-profile zembrit-bench; do
         exit 1
     fi
 done
-cmake --build "$scratch/build" >/dev/null
-output=$("$scratch/build/consumer" "$scratch/p.xml")
-[[ $output == "tastes like chicken" ]] || { echo "consumer printed '$output'" >&2; exit 1; }
+quiet cmake --build "$scratch/build"
+output=$("$scratch/build/app" "$scratch/p.xml")
+[[ $output == "tastes like chicken" ]] || { echo "the consumer printed '$output'" >&2; exit 1; }
 echo "builds and runs as a subproject"

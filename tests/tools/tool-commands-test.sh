@@ -26,21 +26,21 @@ expect 0 $'-v\n' get sub/q.xml S k
 # --- list: store order, one line per record, escapes keep each record on one line ---
 expect 0 $'General\tSeagull\ta bird\nColors\tfore\tred\nSizes\twidth\t\n' list p.xml
 expect 0 $'Colors\tfore\tred\n' list p.xml COLORS
-expect 0 "" list p.xml Missing
+expect 1 "" list p.xml Missing
 expect 0 "" set e.xml 'S x' $'k\tey' $'a\\b\tc\nd\re'
 expect 0 $'S x\tk\\tey\ta\\\\b\\tc\\nd\\re\n' list e.xml
 
 # --- list --json: exactly one array, members in order, UTF-8 as is ---
 expect 0 "" set j.xml 'Ünï' 'k"ey' $'say "hi"\\\t/\n€😀'
 expect 0 '[{"section":"Ünï","key":"k\"ey","value":"say \"hi\"\\\t/\n€😀"}]'$'\n' list j.xml --json
-expect 0 $'[]\n' list j.xml Other --json
+expect 1 $'[]\n' list j.xml Other --json
 expect 0 '[{"section":"Colors","key":"fore","value":"red"}]'$'\n' list --json p.xml colors
 
 # --- dump: the store's own listing texts, verbatim ---
 expect 0 $'000\tGeneral / Seagull = \'a bird\'\t\n001\tColors / fore = \'red\'\t\n002\tSizes / width = \'\'\t\n' \
     dump p.xml
 expect 0 "Contents of section: general"$'\n'"$rule"$'\t\n'$'Seagull = \'a bird\'\t\n' dump p.xml general
-expect 0 "Contents of section: None"$'\n'"$rule"$'\t\n' dump p.xml None
+expect 1 "Contents of section: None"$'\n'"$rule"$'\t\n' dump p.xml None
 crlf '<xml>' '</xml>' >empty.xml
 expect 0 "" dump empty.xml
 
@@ -82,9 +82,92 @@ cmp -s d.xml before.xml || fail "a delete that matched nothing changed the file"
 expect 0 "" delete d.xml t
 expect 0 $'S\tj\t2\n' list d.xml
 
-# --- help and version ---
+# --- sections and keys: distinct names, first occurrence's order and spelling ---
+crlf '<xml>' $'\t<General>' $'\t\t<a>1</a>' $'\t\t<B>2</B>' $'\t\t<A>3</A>' $'\t</General>' \
+    $'\t<Tab_x0009_bed>' $'\t\t<k_x000A_ey>4</k_x000A_ey>' $'\t</Tab_x0009_bed>' \
+    $'\t<GENERAL>' $'\t\t<b>5</b>' $'\t\t<c>6</c>' $'\t</GENERAL>' '</xml>' >n.xml
+expect 0 $'General\nTab\\tbed\n' sections n.xml
+expect 0 '["General","Tab\tbed"]'$'\n' sections n.xml --json
+expect 0 $'a\nB\nc\n' keys n.xml general
+expect 0 '["a","B","c"]'$'\n' keys n.xml GENERAL --json
+expect 0 $'k\\ney\n' keys n.xml $'Tab\tbed'
+expect 1 "" keys n.xml Missing
+expect 1 $'[]\n' keys n.xml Missing --json
+expect 0 "" sections empty.xml
+expect 0 $'[]\n' sections empty.xml --json
+
+# --- get: a default for a missing pair, every value of a pair, JSON ---
+expect 0 $'1\n' get n.xml General a --default x
+expect 0 $'x\n' get n.xml General missing --default x
+expect 0 $'-1\n' get n.xml General missing --default -1
+expect 0 $'\n' get n.xml General missing --default ""
+expect 0 $'1\n3\n' get n.xml general A --all
+expect 0 '"1"'$'\n' get n.xml General a --json
+expect 0 '["1","3"]'$'\n' get n.xml General a --all --json
+expect 0 '"x"'$'\n' get n.xml General missing --json --default x
+expect 0 $'x\n' get n.xml General missing --all --default x
+expect 1 "" get n.xml General missing --all
+expect 1 "" get n.xml General missing --json
+expect 0 '"say \"hi\"\\\t/\n€😀"'$'\n' get j.xml 'Ünï' 'k"ey' --json
+
+# --- add appends even where the pair exists; set changes the first of them ---
+expect 0 "" add a.xml 'Recent File List' File one.txt
+expect 0 "" add a.xml 'recent file list' FILE two.txt
+expect 0 $'one.txt\ntwo.txt\n' get a.xml 'Recent File List' File --all
+expect 0 "" set a.xml 'Recent File List' File first.txt
+expect 0 $'Recent File List\tFile\tfirst.txt\nRecent File List\tFILE\ttwo.txt\n' list a.xml
+
+# --- set --stdin: the value is every byte of standard input ---
+# VALUE bytes as printf writes them | how list shows them
+stdin_values=(
+    $'line 1\r\nline 2\r\n|line 1\\r\\nline 2\\r\\n'
+    $'trailing\n\n|trailing\\n\\n'
+    $'  blanks  \t|  blanks  \\t'
+    "|"
+)
+for row in "${stdin_values[@]}"; do
+    IFS='|' read -r -d '' value listed <<<"$row"
+    listed=${listed%$'\n'}  # what the here-string adds
+    printf '%s' "$value" | expect 0 "" set s.xml S k --stdin
+    expect 0 "S"$'\t'"k"$'\t'"$listed"$'\n' list s.xml
+    printf '%s' "$value" | expect 0 "" add s2.xml S k --stdin
+done
+expect 0 $'line 1\r\nline 2\r\n\ntrailing\n\n\n  blanks  \t\n\n' get s2.xml S k --all
+head -c 1048576 /dev/urandom | base64 -w 0 | head -c 1048576 >"$OUT/big"
+expect 0 "" set s.xml S big --stdin <"$OUT/big"
+{ cat "$OUT/big" && echo; } | cmp -s - <("$TOOL" get s.xml S big) || fail "a 1 MB value from stdin did not read back"
+
+# --- a value that looks like an option is stored after "--" ---
+for value in -h --help --foo -10 - --; do
+    expect 0 "" set o.xml S k -- "$value"
+    expect 0 "$value"$'\n' get o.xml S k
+done
+expect 0 "" add o.xml S -- -k -v
+expect 0 $'-v\n' get o.xml S -- -k
+
+# --- an empty (0-byte) file is an empty profile ---
+: >zero.xml
+expect 1 "" get zero.xml S k
+expect 0 "" list zero.xml
+expect 0 "" sections zero.xml
+expect 0 "" dump zero.xml
+expect 1 "" delete zero.xml S
+[[ ! -s zero.xml ]] || fail "a delete that matched nothing wrote the empty file"
+expect 0 "" set zero.xml S k v
+crlf '<xml>' $'\t<S>' $'\t\t<k>v</k>' $'\t</S>' '</xml>' | expect_file zero.xml
+[[ $(ls zero.xml*) == $'zero.xml\nzero.xml.lock' ]] || fail "beside the empty file: $(ls zero.xml*)"
+
+# --- help and version: every command with one line, and an example for each ---
 expect 0 $'1.0.0.1\n' --version
+commands=(get set add delete batch list sections keys dump)
 run --help
-[[ $rc == 0 ]] && grep -q 'get' "$OUT/stdout" || fail "--help: exit status $rc or no command list"
+[[ $rc == 0 ]] || fail "--help: exit status $rc"
+cp "$OUT/stdout" "$OUT/help"
+for command in "${commands[@]}"; do
+    grep -Eq "^  $command +[a-z]" "$OUT/help" || fail "--help does not list $command on a line of its own"
+    run "$command" --help
+    [[ $rc == 0 ]] || fail "$command --help: exit status $rc"
+    grep -Eq "^ +(.*\| *)?zembrit-profile $command " "$OUT/stdout" || fail "$command --help shows no example"
+done
 
 finish

@@ -7,7 +7,8 @@ exe_dir=$(dirname "$TOOL")
 crlf() { printf '%s\r\n' "$@"; }
 
 # --- read commands, and delete, never create a missing file or its lock ---
-for command in "get missing.xml S k" "list missing.xml" "dump missing.xml" "delete missing.xml S"; do
+for command in "get missing.xml S k" "get missing.xml S k --default x" "list missing.xml" \
+    "sections missing.xml" "keys missing.xml S" "dump missing.xml" "delete missing.xml S"; do
     # shellcheck disable=SC2086 # the words of the command
     expect_error "$WORK/missing.xml: no such file" $command
 done
@@ -50,14 +51,19 @@ wait "${readers[@]}"
 [[ ! -e gone.xml && ! -e gone.xml.lock ]] || fail "read commands left gone.xml or its lock behind"
 rm gone.orig
 
-# --- a malformed file: where the first error is and why; the file stays as it was ---
+# --- a malformed file: where the first error is and why; the file stays as it was, and
+# no command promises a copy of it, since none saves over it ---
 crlf '<xml>' $'\t<S>' $'\t\t<k>v</j>' $'\t</S>' '</xml>' >bad.xml
 cp bad.xml bad.orig
-for command in "get bad.xml S k" "list bad.xml" "dump bad.xml" "set bad.xml S k w" "delete bad.xml S"; do
+for command in "get bad.xml S k" "list bad.xml" "sections bad.xml" "keys bad.xml S" "dump bad.xml" \
+    "set bad.xml S k w" "add bad.xml S k w" "delete bad.xml S"; do
     # shellcheck disable=SC2086
-    expect_error "$WORK/bad.xml: line 3, column [0-9]+: [^ ]" $command
+    expect_error "$WORK/bad.xml: line 3, column [0-9]+: [^ ;]+( [^ ;]+)*\$" $command
+    grep -q '\.bad' "$OUT/stderr" && fail "$command promises a copy: $(cat "$OUT/stderr")"
 done
+echo '["set","S","k","w"]' | expect_error "$WORK/bad.xml: line 3, column [0-9]+: [^;]+\$" batch bad.xml
 cmp -s bad.xml bad.orig || fail "a command changed the malformed file"
+[[ ! -e bad.xml.bad ]] || fail "a command made bad.xml.bad"
 
 # --- what XML 1.0 cannot hold is refused before anything is written ---
 expect 0 "" set p.xml S k old
@@ -72,14 +78,20 @@ refusals=(
 for refusal in "${refusals[@]}"; do
     IFS='|' read -r why section key value <<<"$refusal"
     for file in p.xml new.xml; do
-        expect_error "$WORK/$file: not saved: the $why" set "$file" "$section" "$key" "$value"
+        for command in set add; do
+            expect_error "$WORK/$file: not saved: the $why" $command "$file" "$section" "$key" "$value"
+            printf '%s' "$value" |
+                expect_error "$WORK/$file: not saved: the $why" $command "$file" "$section" "$key" --stdin
+        done
     done
 done
 cmp -s p.xml p.orig || fail "a refused set changed p.xml"
 [[ ! -e new.xml && ! -e new.xml.lock ]] || fail "a refused set created new.xml"
 
 # --- standard output that cannot be written: exit status 2 and why ---
-for command in "get p.xml S k" "list p.xml" "list p.xml --json" "dump p.xml" "dump p.xml S"; do
+for command in "get p.xml S k" "get p.xml S k --all" "get p.xml S k --json" \
+    "get p.xml S none --default x" "list p.xml" "list p.xml --json" "sections p.xml" \
+    "sections p.xml --json" "keys p.xml S" "keys p.xml S --json" "dump p.xml" "dump p.xml S"; do
     # shellcheck disable=SC2086
     "$TOOL" $command >/dev/full 2>"$OUT/stderr"
     rc=$?
@@ -105,18 +117,37 @@ if ((EUID != 0)); then  # permissions do not stop root
     chmod u+w ro
 fi
 
-# --- JSON cannot carry text that is not UTF-8; the plain listing passes it through ---
-printf '<xml><S><k>\xff</k></S></xml>' >latin1.xml
-expect_error "$WORK/latin1.xml: record \[S\] k: not valid UTF-8" list latin1.xml --json
-expect 0 $'S\tk\t\xff\n' list latin1.xml
-
 # --- usage errors ---
 expect_error "subcommand is required"
-expect_error "" bogus p.xml
+commands="get, set, add, delete, batch, list, sections, keys, dump"
+expect_error "unknown command \"bogus\"; the commands are $commands" bogus p.xml
+expect_error "unknown command \"p.xml\"" p.xml get S k
 expect_error "KEY is required" get p.xml S
 expect_error "" set p.xml S k v extra
 expect_error "" list p.xml --jsn
 expect_error "" delete p.xml
+expect_error "set: VALUE is required, or --stdin" set p.xml S k
+expect_error "add: VALUE and --stdin: give only one" add p.xml S k v --stdin </dev/null
+
+# --- a word that looks like an option, after the first name, is never help nor dropped ---
+# the words after the tool's name | the same words as the error line suggests them
+option_like=(
+    "set p.xml S k -h|set p.xml S k -- -h"
+    "set p.xml S k --help|set p.xml S k -- --help"
+    "set p.xml S k --foo|set p.xml S k -- --foo"
+    "set p.xml S k -10|set p.xml S k -- -10"
+    "add p.xml S k -h|add p.xml S k -- -h"
+    "set p.xml S -h v|set p.xml S -- -h v"
+    "get p.xml S -h|get p.xml S -- -h"
+    "delete p.xml S -h|delete p.xml S -- -h"
+    "list p.xml --help|list p.xml -- --help"
+    "set p.xml S k --timeout 1 -x|set p.xml S k --timeout 1 -- -x"
+)
+for row in "${option_like[@]}"; do
+    IFS='|' read -r words suggested <<<"$row"
+    # shellcheck disable=SC2086 # the words of the command
+    expect_error "\"-[a-z0-9-]+\" is not one of its options; put \"--\" before a name or value .*: zembrit-profile $suggested\$" $words
+done
 cmp -s p.xml p.orig || fail "a usage error changed p.xml"
 
 finish

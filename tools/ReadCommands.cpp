@@ -1,0 +1,113 @@
+// The commands that only read: get, list, sections, keys and dump.
+
+#include <vector>
+
+#include "profile/NameRule.h"
+#include "tools/Commands.h"
+#include "tools/ProfilePath.h"
+#include "tools/RecordText.h"
+#include "tools/TerminalText.h"
+#include "tools/ToolProfile.h"
+
+namespace {
+
+ToolProfile ReadProfile(const std::string& file) {
+    return {AbsoluteProfilePath(file), ToolProfile::IfMissing::refuse};
+}
+
+std::vector<const CProfileItem*> RecordsOf(const CProfile& profile,
+                                           const std::optional<std::string>& section,
+                                           const std::optional<std::string>& key = {}) {
+    std::vector<const CProfileItem*> records;
+    for (std::size_t i = 0; i < profile.GetCount(); ++i) {
+        const CProfileItem& item = profile.GetItem(i);
+        if ((!section || SameName(item.GetSection(), *section)) &&
+            (!key || SameName(item.GetKey(), *key)))
+            records.push_back(&item);
+    }
+    return records;
+}
+
+// JSON text for the profile's records or names, or a ToolError naming the file.
+template <typename Format>
+std::string JsonOf(const ToolProfile& profile, Format format) {
+    try {
+        return format();
+    } catch (const ToolError& e) {
+        throw ToolError(profile.Path() + ": " + e.what());
+    }
+}
+
+// Names one a line, escaped as list escapes fields, or a JSON array.
+void PrintNames(const ToolProfile& profile, const std::vector<std::string>& names, bool json,
+                std::ostream& out) {
+    if (json) {
+        out << JsonOf(profile, [&names] { return FormatJsonStrings(names); }) << '\n';
+        return;
+    }
+    for (const std::string& name : names) out << EscapeField(name) << '\n';
+}
+
+ExitCode FoundIf(bool found) { return found ? ExitCode::success : ExitCode::noMatch; }
+
+}  // namespace
+
+ExitCode GetCommand(const std::string& file, const std::string& section, const std::string& key,
+                    const GetOptions& options, std::ostream& out) {
+    const ToolProfile profile = ReadProfile(file);
+    std::vector<std::string> values;
+    if (options.all) {
+        for (const CProfileItem* item : RecordsOf(profile.Store(), section, key))
+            values.push_back(item->GetValue());
+    } else if (const CProfileItem* item = profile.Store().Find(section, key)) {
+        values.push_back(item->GetValue());
+    }
+    if (values.empty()) {
+        if (!options.defaultValue) return ExitCode::noMatch;
+        values.push_back(*options.defaultValue);
+    }
+    if (options.json) {
+        out << JsonOf(profile, [&] {
+            return options.all ? FormatJsonStrings(values) : FormatJsonString(values.front());
+        }) << '\n';
+    } else {
+        for (const std::string& value : values) out << value << '\n';
+    }
+    return ExitCode::success;
+}
+
+ExitCode ListCommand(const std::string& file, const std::optional<std::string>& section, bool json,
+                     std::ostream& out) {
+    const ToolProfile profile = ReadProfile(file);
+    const std::vector<const CProfileItem*> records = RecordsOf(profile.Store(), section);
+    if (json) {
+        out << JsonOf(profile, [&records] { return FormatRecordsJson(records); }) << '\n';
+    } else {
+        for (const CProfileItem* item : records) out << FormatRecordLine(*item);
+    }
+    return FoundIf(!section || !records.empty());
+}
+
+ExitCode SectionsCommand(const std::string& file, bool json, std::ostream& out) {
+    const ToolProfile profile = ReadProfile(file);
+    PrintNames(profile, profile.Store().GetSectionNames(), json, out);
+    return ExitCode::success;
+}
+
+ExitCode KeysCommand(const std::string& file, const std::string& section, bool json,
+                     std::ostream& out) {
+    const ToolProfile profile = ReadProfile(file);
+    const std::vector<std::string> keys = profile.Store().GetKeyNames(section);
+    PrintNames(profile, keys, json, out);
+    return FoundIf(!keys.empty());
+}
+
+ExitCode DumpCommand(const std::string& file, const std::optional<std::string>& section) {
+    const ToolProfile profile = ReadProfile(file);
+    if (!section) {
+        profile.Store().DumpAll();
+        return ExitCode::success;
+    }
+    profile.Store().DumpSection(*section);
+    return FoundIf(!RecordsOf(profile.Store(), section).empty());
+}
