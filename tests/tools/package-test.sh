@@ -23,6 +23,6 @@ if dpkg-deb -c "$runtime" | grep -q '\.a$'; then
     exit 1
 fi
 [[ $(dpkg-deb -f "$runtime" Version) == 1.0.0.1 ]]
-dpkg-deb -f "$runtime" Depends | grep -q libpugixml
-dpkg-deb -f "$development" Depends | grep -q libpugixml-dev
+dpkg-deb -f "$runtime" Depends | grep -q libxml2
+dpkg-deb -f "$development" Depends | grep -q libxml2-dev
 echo "packages hold what they should"
