@@ -50,6 +50,22 @@ TEST_F(ReaderTest, MapsTheDocumentToRecords) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A hand-written escape of a character no saved file can hold reads as the
+// text it is, so the store saves again.
+TEST_F(ReaderTest, AnEscapeOfWhatXmlCannotCarryStaysAsWritten) {
+    const std::string file =
+        "<xml><S_x0000_><a_x0001_b>v</a_x0001_b><_xFFFE_>w</_xFFFE_></S_x0000_></xml>";
+    const std::vector<Record> records = {{"S_x0000_", "a_x0001_b", "v"},
+                                         {"S_x0000_", "_xFFFE_", "w"}};
+    test::WriteBytes(dir / "p.xml", file);
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.Load(dir / "p.xml"));
+    EXPECT_EQ(RecordsOf(profile), records);
+    ASSERT_TRUE(profile.SaveAs(dir / "saved.xml")) << profile.GetErrorText();
+    EXPECT_EQ(Load(test::ReadBytes(dir / "saved.xml")), records);
+}
+
 TEST_F(ReaderTest, ReadsUtf16WithAByteOrderMark) {
     const std::string ascii = "<xml><S><k>v</k></S></xml>";
     std::string utf16 = "\xFF\xFE";
