@@ -7,9 +7,9 @@
 
 namespace {
 
-std::string NameOf(const _xmlEntity* entity) { return reinterpret_cast<const char*>(entity->name); }
+std::string NameOf(const xmlEntity* entity) { return reinterpret_cast<const char*>(entity->name); }
 
-std::string_view ReplacementOf(const _xmlEntity* entity) {
+std::string_view ReplacementOf(const xmlEntity* entity) {
     if (entity->content == nullptr) return {};
     return {reinterpret_cast<const char*>(entity->content),
             static_cast<std::size_t>(std::max(entity->length, 0))};
@@ -17,7 +17,7 @@ std::string_view ReplacementOf(const _xmlEntity* entity) {
 
 }  // namespace
 
-bool EntityGuard::Admit(_xmlDoc* document, _xmlEntity* entity) {
+bool EntityGuard::Admit(xmlDoc* document, xmlEntity* entity) {
     m_admitting = NameOf(entity);
     const std::optional<Expansion> expansion = Expand(document, entity, 1);
     if (!expansion) return false;
@@ -34,7 +34,7 @@ bool EntityGuard::Refuse(const std::string& why) {
     return false;
 }
 
-std::optional<EntityGuard::Expansion> EntityGuard::Expand(_xmlDoc* document, _xmlEntity* entity,
+std::optional<EntityGuard::Expansion> EntityGuard::Expand(xmlDoc* document, xmlEntity* entity,
                                                           int depth) {
     const std::string name = NameOf(entity);
     if (entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) return Expansion{1, 1};
@@ -91,12 +91,12 @@ std::optional<EntityGuard::Expansion> EntityGuard::Expand(_xmlDoc* document, _xm
     return expansion;
 }
 
-std::optional<EntityGuard::Expansion> EntityGuard::ExpandReference(_xmlDoc* document,
+std::optional<EntityGuard::Expansion> EntityGuard::ExpandReference(xmlDoc* document,
                                                                    const std::string& name,
                                                                    int depth, bool& complete) {
     const auto* const xmlName = reinterpret_cast<const xmlChar*>(name.c_str());
     if (xmlGetPredefinedEntity(xmlName) != nullptr) return Expansion{1, 1};
-    _xmlEntity* entity = xmlGetDocEntity(document, xmlName);
+    xmlEntity* entity = xmlGetDocEntity(document, xmlName);
     if (entity == nullptr) {
         // Declared later, or never: the parser says which when it gets there.
         complete = false;

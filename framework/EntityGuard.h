@@ -1,13 +1,12 @@
 #pragma once
 
+#include <libxml/tree.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-
-struct _xmlDoc;
-struct _xmlEntity;
 
 // Decides, reference by reference, whether the entities of one document may
 // be expanded: only those declared in the document itself, nested no deeper
@@ -23,7 +22,7 @@ class EntityGuard {
 
     // Whether `entity`, declared or referred to, may be expanded; it is then
     // counted against the bound. False, with Reason() telling why, when not.
-    bool Admit(_xmlDoc* document, _xmlEntity* entity);
+    bool Admit(xmlDoc* document, xmlEntity* entity);
     const std::string& Reason() const { return m_reason; }
 
   private:
@@ -34,17 +33,17 @@ class EntityGuard {
 
     // Nothing, with m_reason set, when `entity`, referred to `depth` levels
     // down, cannot be expanded.
-    std::optional<Expansion> Expand(_xmlDoc* document, _xmlEntity* entity, int depth);
+    std::optional<Expansion> Expand(xmlDoc* document, xmlEntity* entity, int depth);
     // `complete` is cleared when the reference names no entity declared so far.
-    std::optional<Expansion> ExpandReference(_xmlDoc* document, const std::string& name, int depth,
+    std::optional<Expansion> ExpandReference(xmlDoc* document, const std::string& name, int depth,
                                              bool& complete);
     bool Refuse(const std::string& why);
 
     std::string m_admitting;  // the name of the entity Admit looks at
     // Each entity whose replacement refers only to entities declared by then;
     // a later declaration cannot change its expansion.
-    std::unordered_map<const _xmlEntity*, Expansion> m_expansions;
-    std::unordered_set<const _xmlEntity*> m_open;  // being expanded: met again, it loops
+    std::unordered_map<const xmlEntity*, Expansion> m_expansions;
+    std::unordered_set<const xmlEntity*> m_open;  // being expanded: met again, it loops
     std::size_t m_spent = 0;
     std::string m_reason;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/Com.h"
+#include "framework/XmlParser.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ class OpenFile {
 };
 
 }  // namespace
+
+void XmlDocumentFree::operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 
 bool XmlNode::IsElement() const { return m_node->type == XML_ELEMENT_NODE; }
 

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/XmlParser.h"
+// libxml2's own names for its node and document types.
+struct _xmlNode;  // NOLINT(bugprone-reserved-identifier)
+struct _xmlDoc;   // NOLINT(bugprone-reserved-identifier)
 
-struct _xmlNode;
+// Where and why a document could not be parsed.
+struct XmlParseError {
+    std::string reason;      // the parser's description
+    std::size_t line = 0;    // 1-based; 0 when the file could not be read at all
+    std::size_t column = 0;  // 1-based, in characters of the text
+};
+
+struct XmlDocumentFree {
+    void operator()(_xmlDoc* document) const;
+};
+using XmlDocumentPtr = std::unique_ptr<_xmlDoc, XmlDocumentFree>;
 
 // A node of a parsed document, as the DOM presents it: element children, child
 // nodes in document order, DOM-standard names and text. White-space-only text
@@ -45,6 +58,7 @@ class XmlDocument {
     // well-formed; LastError() tells why. Opening it never waits. Throws
     // CComError when memory runs out.
     bool Load(const std::string& path);
+    // The root element; only after a Load that succeeded.
     XmlNode DocumentElement() const;
     const XmlParseError& LastError() const { return m_error; }
 

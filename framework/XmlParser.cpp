@@ -179,8 +179,6 @@ struct ParserFree {
 
 }  // namespace
 
-void XmlDocumentFree::operator()(_xmlDoc* document) const { xmlFreeDoc(document); }
-
 XmlDocumentPtr ParseXmlFile(int file, const std::string& path, XmlParseError& error) {
     PrepareParser();
     const std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlNewParserCtxt());

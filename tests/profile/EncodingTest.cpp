@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cerrno>
+#include <cstdint>
 
 #include "TestSupport.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 std::string Convert(const std::string& utf8, const std::string& encoding) {
     const iconv_t converter = iconv_open(encoding.c_str(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) {
         ADD_FAILURE() << "iconv cannot make " << encoding;
         return {};
     }
@@ -39,8 +39,8 @@ struct EncodingCase {
 
 std::string DocumentFor(const EncodingCase& encoded) {
     const auto& [section, key, value] = encoded.record;
-    return "<?xml version=\"1.0\" encoding=\"" + encoded.encoding + "\"?>\n<xml><" + section +
-           "><" + key + ">" + value + "</" + key + "></" + section + "></xml>\n";
+    return "<?xml version='1.0' encoding='" + encoded.encoding + "'?>\n<xml><" + section + "><" +
+           key + ">" + value + "</" + key + "></" + section + "></xml>\n";
 }
 
 struct EncodingTest : ::testing::Test {
@@ -91,8 +91,7 @@ TEST_F(EncodingTest, EveryDeclaredEncodingIsReadAsUtf8) {
 }
 
 TEST_F(EncodingTest, AnUnknownEncodingIsALoadFailureThatNamesIt) {
-    test::WriteBytes(dir / "p.xml",
-                     "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><xml/>");
+    test::WriteBytes(dir / "p.xml", "<?xml version='1.0' encoding='x-no-such-encoding'?><xml/>");
     CProfile profile;
     profile.m_bAutoSave = false;
     EXPECT_FALSE(profile.Load(dir / "p.xml"));
@@ -104,7 +103,7 @@ TEST_F(EncodingTest, AnUnknownEncodingIsALoadFailureThatNamesIt) {
 // The place of a mistake is counted in characters of the text, whatever its encoding.
 TEST_F(EncodingTest, AMistakeIsPlacedInCharactersWhateverTheEncoding) {
     const std::string text =
-        "<?xml version=\"1.0\" encoding=\"%\"?>\n<xml>\n\t<S>\n\t\t<k>caf\xC3\xA9\xC3\xA9</j>\n"
+        "<?xml version='1.0' encoding='%'?>\n<xml>\n\t<S>\n\t\t<k>caf\xC3\xA9\xC3\xA9</j>\n"
         "</xml>\n";
     for (const std::string encoding : {"UTF-8", "UTF-16", "UTF-32", "windows-1252"}) {
         std::string declared = text;

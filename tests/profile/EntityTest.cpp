@@ -21,17 +21,17 @@ std::string WithEntities(const std::string& declarations, const std::string& sec
 
 // Ten entities, each ten of the one before: 10^levels copies of the first.
 std::string Laughs(const std::string& first, int levels) {
-    std::string declarations = "<!ENTITY e0 \"" + first + "\">";
+    std::string declarations = "<!ENTITY e0 '" + first + "'>";
     for (int i = 1; i <= levels; ++i)
-        declarations += "<!ENTITY e" + std::to_string(i) + " \"" +
-                        Repeat("&e" + std::to_string(i - 1) + ";", 10) + "\">";
+        declarations += "<!ENTITY e" + std::to_string(i) + " '" +
+                        Repeat("&e" + std::to_string(i - 1) + ";", 10) + "'>";
     return declarations;
 }
 
 std::string Chain(int length) {
-    std::string declarations = "<!ENTITY c0 \"end\">";
+    std::string declarations = "<!ENTITY c0 'end'>";
     for (int i = 1; i < length; ++i)
-        declarations += "<!ENTITY c" + std::to_string(i) + " \"&c" + std::to_string(i - 1) + ";\">";
+        declarations += "<!ENTITY c" + std::to_string(i) + " '&c" + std::to_string(i - 1) + ";'>";
     return declarations;
 }
 
@@ -42,28 +42,28 @@ struct EntityTest : ::testing::Test {
 };
 
 TEST_F(EntityTest, InternalEntitiesAreExpanded) {
-    const std::string co = "<!ENTITY co \"Example Ltd\">";
+    const std::string co = "<!ENTITY co 'Example Ltd'>";
     const std::vector<std::pair<std::string, std::vector<Record>>> cases = {
         {WithEntities(co, "<S><k>&co;</k></S>"), {{"S", "k", "Example Ltd"}}},
         {WithEntities(co, "<S><k>(c) &co;, 2024</k></S>"), {{"S", "k", "(c) Example Ltd, 2024"}}},
         {WithEntities(co, "<S>&co;</S>"), {{"S", "#text", "Example Ltd"}}},
         {WithEntities(co, "<S x='&co;'><k>&co;&co;</k></S>"),
          {{"S", "k", "Example LtdExample Ltd"}}},
-        {WithEntities("<!ENTITY inc \"Inc.\"><!ENTITY co \"Example &inc;\">", "<S><k>&co;</k></S>"),
+        {WithEntities("<!ENTITY inc 'Inc.'><!ENTITY co 'Example &inc;'>", "<S><k>&co;</k></S>"),
          {{"S", "k", "Example Inc."}}},
-        {WithEntities("<!ENTITY later \"&first;\"><!ENTITY first \"1\">", "<S><k>&later;</k></S>"),
+        {WithEntities("<!ENTITY later '&first;'><!ENTITY first '1'>", "<S><k>&later;</k></S>"),
          {{"S", "k", "1"}}},
-        {WithEntities("<!ENTITY rec \"<a>1</a><b>&amp;2</b>\">", "<S>&rec;</S><T>&rec;</T>"),
+        {WithEntities("<!ENTITY rec '<a>1</a><b>&amp;2</b>'>", "<S>&rec;</S><T>&rec;</T>"),
          {{"S", "a", "1"}, {"S", "b", "&2"}, {"T", "a", "1"}, {"T", "b", "&2"}}},
-        {WithEntities("<!ENTITY sec \"<S><k>v</k></S>\">", "&sec;"), {{"S", "k", "v"}}},
-        {WithEntities("<!ENTITY amp2 \"&#38;#38;\"><!ENTITY copy \"&#169;\">",
+        {WithEntities("<!ENTITY sec '<S><k>v</k></S>'>", "&sec;"), {{"S", "k", "v"}}},
+        {WithEntities("<!ENTITY amp2 '&#38;#38;'><!ENTITY copy '&#169;'>",
                       "<S><k>&amp2;&copy;</k></S>"),
          {{"S", "k", "&\xC2\xA9"}}},
-        {WithEntities("<!ENTITY % decl \"<!ENTITY q 'quoted'>\"> %decl;", "<S><k>&q;</k></S>"),
+        {WithEntities(R"(<!ENTITY % decl "<!ENTITY q 'quoted'>"> %decl;)", "<S><k>&q;</k></S>"),
          {{"S", "k", "quoted"}}},
         {WithEntities(Laughs("x", 3), "<S><k>&e3;</k></S>"), {{"S", "k", std::string(1000, 'x')}}},
         {WithEntities(Chain(20), "<S><k>&c19;</k></S>"), {{"S", "k", "end"}}},
-        {WithEntities("<!ENTITY unused SYSTEM \"file:///etc/hostname\">", "<S><k>v</k></S>"),
+        {WithEntities("<!ENTITY unused SYSTEM 'file:///etc/hostname'>", "<S><k>v</k></S>"),
          {{"S", "k", "v"}}},
     };
     for (const auto& [xml, records] : cases) {
@@ -83,24 +83,23 @@ TEST_F(EntityTest, EntitiesTheReaderCannotExpandSafelyFailTheLoadWithAReason) {
         {WithEntities(Laughs("lol", 9), "<S><k>&e9;</k></S>"), "beyond 16 MiB"},
         {WithEntities(Laughs("lol", 9), "<S x='&e9;'><k>v</k></S>"), "beyond 16 MiB"},
         {WithEntities(Laughs("<a/>", 9), "<S>&e9;</S>"), "beyond 16 MiB"},
-        {WithEntities("<!ENTITY big \"" + bigText + "\">",
+        {WithEntities("<!ENTITY big '" + bigText + "'>",
                       "<S>" + Repeat("<k>&big;</k>", 1000) + "</S>"),
          "entity 'big' takes what entities add to the document beyond 16 MiB"},
-        {WithEntities("<!ENTITY self \"a&self;\">", "<S><k>&self;</k></S>"),
+        {WithEntities("<!ENTITY self 'a&self;'>", "<S><k>&self;</k></S>"),
          "entity 'self' refers back to itself"},
-        {WithEntities("<!ENTITY ping \"&pong;\"><!ENTITY pong \"&ping;\">", "<S><k>&ping;</k></S>"),
+        {WithEntities("<!ENTITY ping '&pong;'><!ENTITY pong '&ping;'>", "<S><k>&ping;</k></S>"),
          "refers back to itself"},
         {WithEntities(Chain(100), "<S><k>&c99;</k></S>"), "nests entities more than 40 deep"},
-        {WithEntities("<!ENTITY outside SYSTEM \"file:///etc/hostname\">",
-                      "<S><k>&outside;</k></S>"),
+        {WithEntities("<!ENTITY outside SYSTEM 'file:///etc/hostname'>", "<S><k>&outside;</k></S>"),
          "entity 'outside' is declared to " + outside},
-        {WithEntities("<!ENTITY outside SYSTEM \"file:///etc/hostname\"><!ENTITY in \"&outside;\">",
+        {WithEntities("<!ENTITY outside SYSTEM 'file:///etc/hostname'><!ENTITY in '&outside;'>",
                       "<S><k>&in;</k></S>"),
          "entity 'in' uses entity 'outside', declared to " + outside},
-        {WithEntities("<!ENTITY % outside SYSTEM \"file:///etc/hostname\"> %outside;",
+        {WithEntities("<!ENTITY % outside SYSTEM 'file:///etc/hostname'> %outside;",
                       "<S><k>v</k></S>"),
          "parameter entity 'outside' is declared to " + outside},
-        {"<!DOCTYPE xml SYSTEM \"defined-elsewhere.dtd\"><xml><S><k>&nbsp;</k></S></xml>",
+        {"<!DOCTYPE xml SYSTEM 'defined-elsewhere.dtd'><xml><S><k>&nbsp;</k></S></xml>",
          "Entity 'nbsp' not defined"},
     };
     for (const auto& [xml, reason] : cases) {

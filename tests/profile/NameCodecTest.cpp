@@ -138,6 +138,7 @@ std::vector<std::string> NamesReadByMinidom(const std::string& path) {
 
 TEST(NameCodec, WrittenNamesAreReadByAParserOfTheEarliestNameRules) {
     std::vector<std::string> names;
+    names.reserve(kEncodedNames.size());
     for (const auto& [name, element] : kEncodedNames) names.push_back(name);
     // And every 257th character.
     for (char32_t c = 0x20; c <= 0x10FFFF; c += 257) {
