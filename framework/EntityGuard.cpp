@@ -23,9 +23,8 @@ bool EntityGuard::Admit(xmlDoc* document, xmlEntity* entity) {
     if (!expansion) return false;
     m_spent += expansion->cost;
     if (m_spent > kMaxExpansion)
-        return Refuse("entity '" + m_admitting +
-                      "' takes what entities add to the document beyond " +
-                      std::to_string(kMaxExpansion >> 20) + " MiB");
+        return Refuse("expanding entity '" + m_admitting + "' would make entities add more than " +
+                      std::to_string(kMaxExpansion >> 20) + " MiB to the document");
     return true;
 }
 

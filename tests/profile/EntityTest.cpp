@@ -80,12 +80,12 @@ TEST_F(EntityTest, EntitiesTheReaderCannotExpandSafelyFailTheLoadWithAReason) {
     const std::string bigText = std::string(100000, 'x');
     const std::string outside = "lie outside the file, which is never read";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {WithEntities(Laughs("lol", 9), "<S><k>&e9;</k></S>"), "beyond 16 MiB"},
-        {WithEntities(Laughs("lol", 9), "<S x='&e9;'><k>v</k></S>"), "beyond 16 MiB"},
-        {WithEntities(Laughs("<a/>", 9), "<S>&e9;</S>"), "beyond 16 MiB"},
+        {WithEntities(Laughs("lol", 9), "<S><k>&e9;</k></S>"), "add more than 16 MiB"},
+        {WithEntities(Laughs("lol", 9), "<S x='&e9;'><k>v</k></S>"), "add more than 16 MiB"},
+        {WithEntities(Laughs("<a/>", 9), "<S>&e9;</S>"), "add more than 16 MiB"},
         {WithEntities("<!ENTITY big '" + bigText + "'>",
                       "<S>" + Repeat("<k>&big;</k>", 1000) + "</S>"),
-         "entity 'big' takes what entities add to the document beyond 16 MiB"},
+         "expanding entity 'big' would make entities add more than 16 MiB to the document"},
         {WithEntities("<!ENTITY self 'a&self;'>", "<S><k>&self;</k></S>"),
          "entity 'self' refers back to itself"},
         {WithEntities("<!ENTITY ping '&pong;'><!ENTITY pong '&ping;'>", "<S><k>&ping;</k></S>"),
