@@ -120,8 +120,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME zembrit)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzembrit-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-# The static libraries leave linking pugixml to the consumer, found through pkg-config.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libpugixml-dev, pkg-config")
+# The static libraries leave linking libxml2 to the consumer, found through
+# CMake's FindLibXml2 or pkg-config.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libxml2-dev, pkg-config")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Zembrit profile tool and demonstration application
 zembrit-profile reads and changes Zembrit profiles, application settings
 kept in a small XML file, from scripts and the shell. zembrit is a small

@@ -1,121 +1,104 @@
 #include "framework/XmlDom.h"
 
 #include <fcntl.h>
+#include <libxml/tree.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <pugixml.hpp>
 
 #include "framework/Com.h"
+#include "framework/XmlParser.h"
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_ws_pcdata;
+std::string TextOf(const xmlChar* text) {
+    return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
+}
 
-bool IsWhitespaceText(const pugi::xml_node& node) {
-    if (node.type() != pugi::node_pcdata) return false;
-    for (const char* c = node.value(); *c; ++c)
+bool IsWhitespaceText(const xmlNode* node) {
+    if (node->type != XML_TEXT_NODE || node->content == nullptr) return false;
+    for (const xmlChar* c = node->content; *c; ++c)
         if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
     return true;
 }
 
-bool HasElementChild(const pugi::xml_node& node) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) return true;
+bool HasElementChild(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE) return true;
     return false;
 }
 
+bool IsDocument(const xmlNode* node) { return node != nullptr && node->type == XML_DOCUMENT_NODE; }
+
 // White space only indents the root's and the sections' children, and stands
 // between the elements of mixed content; elsewhere it is the content itself.
-bool DropsWhitespaceText(const pugi::xml_node& parent) {
-    const pugi::xml_node grandParent = parent.parent();
-    if (!grandParent || grandParent.type() == pugi::node_document) return true;
-    if (grandParent.parent().type() == pugi::node_document) return true;
+bool DropsWhitespaceText(const xmlNode* parent) {
+    const xmlNode* grandParent = parent->parent;
+    if (grandParent == nullptr || IsDocument(grandParent) || IsDocument(grandParent->parent))
+        return true;
     return HasElementChild(parent);
 }
 
-bool IsContentNode(const pugi::xml_node& node) {
-    switch (node.type()) {
-        case pugi::node_element:
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-        case pugi::node_comment:
-        case pugi::node_pi:
+bool IsContentNode(const xmlNode* node) {
+    switch (node->type) {
+        case XML_ELEMENT_NODE:
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
             return true;
         default:
             return false;
     }
 }
 
-void LocateOffset(const std::string& content, std::size_t offset, XmlParseError& error) {
-    offset = std::min(offset, content.size());
-    error.line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (content[i] == '\n') {
-            ++error.line;
-            lineStart = i + 1;
-        }
+// A file descriptor, closed when it goes out of scope.
+class OpenFile {
+  public:
+    explicit OpenFile(const std::string& path)
+        : m_file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (m_file >= 0) close(m_file);
     }
-    error.column = offset - lineStart + 1;
-}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int Descriptor() const { return m_file; }
+
+  private:
+    int m_file;
+};
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0;
-    if (ok && !S_ISREG(info.st_mode)) {
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        ok = false;
-    }
-    if (ok) {
-        content.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < content.size()) {
-            const ssize_t got = read(fd, content.data() + done, content.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                if (got == 0) content.resize(done);
-                ok = got == 0;
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-    }
-    const int savedErrno = errno;
-    close(fd);
-    errno = savedErrno;
-    return ok;
-}
+void XmlDocumentFree::operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 
-bool XmlNode::IsElement() const { return pugi::xml_node(m_node).type() == pugi::node_element; }
+bool XmlNode::IsElement() const { return m_node->type == XML_ELEMENT_NODE; }
 
 std::string XmlNode::NodeName() const {
-    const pugi::xml_node node(m_node);
-    switch (node.type()) {
-        case pugi::node_pcdata:
+    switch (m_node->type) {
+        case XML_TEXT_NODE:
             return "#text";
-        case pugi::node_cdata:
+        case XML_CDATA_SECTION_NODE:
             return "#cdata-section";
-        case pugi::node_comment:
+        case XML_COMMENT_NODE:
             return "#comment";
+        case XML_ELEMENT_NODE:
+            if (m_node->ns != nullptr && m_node->ns->prefix != nullptr)
+                return TextOf(m_node->ns->prefix) + ":" + TextOf(m_node->name);
+            return TextOf(m_node->name);
         default:
-            return node.name();
+            return TextOf(m_node->name);
     }
 }
 
 std::string XmlNode::Text() const {
-    const pugi::xml_node node(m_node);
-    if (node.type() != pugi::node_element) return node.value();
-    const pugi::xml_node only = node.first_child();
-    if (only && !only.next_sibling() && only.type() == pugi::node_pcdata) return only.value();
+    if (m_node->type != XML_ELEMENT_NODE) return TextOf(m_node->content);
+    const xmlNode* only = m_node->children;
+    if (only != nullptr && only->next == nullptr && only->type == XML_TEXT_NODE)
+        return TextOf(only->content);
     std::string text;
     AppendText(text);
     return text;
@@ -123,51 +106,47 @@ std::string XmlNode::Text() const {
 
 // Walks the descendants without recursion: documents may nest very deeply.
 void XmlNode::AppendText(std::string& out) const {
-    const pugi::xml_node top(m_node);
+    const xmlNode* top = m_node;
     std::vector<bool> dropsWhitespace{DropsWhitespaceText(top)};
-    pugi::xml_node node = top.first_child();
-    while (node) {
-        const auto type = node.type();
-        if (type == pugi::node_cdata ||
-            (type == pugi::node_pcdata && !(dropsWhitespace.back() && IsWhitespaceText(node))))
-            out += node.value();
-        if (type == pugi::node_element && node.first_child()) {
+    const xmlNode* node = top->children;
+    while (node != nullptr) {
+        if (node->type == XML_CDATA_SECTION_NODE ||
+            (node->type == XML_TEXT_NODE && !(dropsWhitespace.back() && IsWhitespaceText(node))))
+            out += TextOf(node->content);
+        if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
             dropsWhitespace.push_back(DropsWhitespaceText(node));
-            node = node.first_child();
+            node = node->children;
             continue;
         }
-        while (node != top && !node.next_sibling()) {
-            node = node.parent();
+        while (node != top && node->next == nullptr) {
+            node = node->parent;
             if (node != top) dropsWhitespace.pop_back();
         }
         if (node == top) break;
-        node = node.next_sibling();
+        node = node->next;
     }
 }
 
 bool XmlNode::HasChildNodes() const {
-    const pugi::xml_node node(m_node);
-    const bool drops = DropsWhitespaceText(node);
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    const bool drops = DropsWhitespaceText(m_node);
+    for (const xmlNode* child = m_node->children; child; child = child->next)
         if (IsContentNode(child) && !(drops && IsWhitespaceText(child))) return true;
     return false;
 }
 
 std::vector<XmlNode> XmlNode::ChildNodes() const {
-    const pugi::xml_node node(m_node);
-    const bool drops = DropsWhitespaceText(node);
+    const bool drops = DropsWhitespaceText(m_node);
     std::vector<XmlNode> children;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    for (xmlNode* child = m_node->children; child; child = child->next)
         if (IsContentNode(child) && !(drops && IsWhitespaceText(child)))
-            children.emplace_back(child.internal_object());
+            children.emplace_back(child);
     return children;
 }
 
 std::vector<XmlNode> XmlNode::ElementChildren() const {
     std::vector<XmlNode> children;
-    for (pugi::xml_node child = pugi::xml_node(m_node).first_child(); child;
-         child = child.next_sibling())
-        if (child.type() == pugi::node_element) children.emplace_back(child.internal_object());
+    for (xmlNode* child = m_node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE) children.emplace_back(child);
     return children;
 }
 
@@ -176,34 +155,24 @@ std::unique_ptr<XmlDocument> XmlDocument::Create() {
     return std::unique_ptr<XmlDocument>(new XmlDocument);
 }
 
-XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>()) {}
-
-XmlDocument::~XmlDocument() = default;
-
 bool XmlDocument::Load(const std::string& path) {
     m_error = {};
-    m_doc->reset();
-    m_text.clear();
-    if (!ReadWholeFile(path, m_text)) {
+    m_document.reset();
+    // Not blocking: a FIFO without a writer must not hold the caller up.
+    const OpenFile file(path);
+    struct stat info {};
+    if (file.Descriptor() < 0 || fstat(file.Descriptor(), &info) != 0) {
         m_error.reason = std::strerror(errno);
         return false;
     }
-    // Parsed in place: the nodes point into m_text instead of a copy of it.
-    const pugi::xml_parse_result result = m_doc->load_buffer_inplace(
-        m_text.data(), m_text.size(), kParseOptions, pugi::encoding_auto);
-    if (result.status == pugi::status_out_of_memory)
-        throw CComError(E_OUTOFMEMORY, "out of memory while parsing " + path);
-    if (result) return true;
-    m_error.reason = result.description();
-    // Parsing wrote into the buffer; the place is counted on the bytes as read.
-    std::string content;
-    if (ReadWholeFile(path, content))
-        LocateOffset(content, static_cast<std::size_t>(result.offset), m_error);
-    m_doc->reset();
-    m_text.clear();
-    return false;
+    if (!S_ISREG(info.st_mode)) {
+        m_error.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+        return false;
+    }
+    m_document = ParseXmlFile(file.Descriptor(), path, m_error);
+    return m_document != nullptr;
 }
 
 XmlNode XmlDocument::DocumentElement() const {
-    return XmlNode(m_doc->document_element().internal_object());
+    return XmlNode(xmlDocGetRootElement(m_document.get()));
 }

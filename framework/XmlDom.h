@@ -5,21 +5,32 @@
 #include <string>
 #include <vector>
 
-namespace pugi {
-class xml_document;
-struct xml_node_struct;
-}  // namespace pugi
+// libxml2's own names for its node and document types.
+struct _xmlNode;  // NOLINT(bugprone-reserved-identifier)
+struct _xmlDoc;   // NOLINT(bugprone-reserved-identifier)
+
+// Where and why a document could not be parsed.
+struct XmlParseError {
+    std::string reason;      // the parser's description
+    std::size_t line = 0;    // 1-based; 0 when the file could not be read at all
+    std::size_t column = 0;  // 1-based, in characters of the text
+};
+
+struct XmlDocumentFree {
+    void operator()(_xmlDoc* document) const;
+};
+using XmlDocumentPtr = std::unique_ptr<_xmlDoc, XmlDocumentFree>;
 
 // A node of a parsed document, as the DOM presents it: element children, child
 // nodes in document order, DOM-standard names and text. White-space-only text
 // between elements is not presented; text that is an element's whole content is.
 class XmlNode {
   public:
-    explicit XmlNode(pugi::xml_node_struct* node) : m_node(node) {}
+    explicit XmlNode(_xmlNode* node) : m_node(node) {}
 
     bool IsElement() const;
-    // The element's name as written, "#text", "#cdata-section", "#comment",
-    // or a processing instruction's target.
+    // The element's name as written (with its prefix), "#text",
+    // "#cdata-section", "#comment", or a processing instruction's target.
     std::string NodeName() const;
     // An element's character data, all descendants concatenated in document
     // order; a text, CDATA or comment node's own data; a PI's content.
@@ -31,38 +42,29 @@ class XmlNode {
   private:
     void AppendText(std::string& out) const;
 
-    pugi::xml_node_struct* m_node;
+    _xmlNode* m_node;
 };
 
-// Where and why a document could not be parsed.
-struct XmlParseError {
-    std::string reason;      // the parser's description
-    std::size_t line = 0;    // 1-based; 0 when the file could not be read at all
-    std::size_t column = 0;  // 1-based, in bytes
-};
-
-// Reads the whole regular file at `path`; false, with errno set, when it cannot.
-bool ReadWholeFile(const std::string& path, std::string& content);
-
-// A parsed XML document. Comments and processing instructions are kept; no
-// document type, external entity or network resource is ever followed.
+// A parsed XML document. Comments and processing instructions are kept; the
+// entities the document declares are expanded; nothing outside the file is
+// ever read or fetched.
 class XmlDocument {
   public:
     // Fails (returns null) when the component runtime is not initialised on
     // this thread, as the DOM component would.
     static std::unique_ptr<XmlDocument> Create();
-    ~XmlDocument();
 
-    // False when the file cannot be read or is not well-formed; LastError()
-    // tells why. Throws CComError when memory runs out.
+    // False when the file cannot be read, is no regular file or is not
+    // well-formed; LastError() tells why. Opening it never waits. Throws
+    // CComError when memory runs out.
     bool Load(const std::string& path);
+    // The root element; only after a Load that succeeded.
     XmlNode DocumentElement() const;
     const XmlParseError& LastError() const { return m_error; }
 
   private:
-    XmlDocument();
+    XmlDocument() = default;
 
-    std::string m_text;  // the file's bytes, which the parsed nodes point into
-    std::unique_ptr<pugi::xml_document> m_doc;
+    XmlDocumentPtr m_document;
     XmlParseError m_error;
 };

@@ -9,7 +9,8 @@
 #include <cstring>
 
 FileWindow::FileWindow(const std::string& path, std::size_t pieceSize)
-    : m_file(open(path.c_str(), O_RDONLY | O_CLOEXEC)), m_pieceSize(pieceSize) {
+    // Not blocking: a FIFO without a writer must not hold the reader up.
+    : m_file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), m_pieceSize(pieceSize) {
     struct stat info {};
     m_failed = m_file < 0 || fstat(m_file, &info) != 0 || !S_ISREG(info.st_mode);
     if (!m_failed) m_unread = static_cast<std::size_t>(info.st_size);

@@ -9,7 +9,7 @@
 // A file read a piece at a time into one buffer, which keeps the part its
 // reader has yet to take at its start. Only a few pieces' worth of the file
 // is held at once, however large it is. A file that is not a regular file or
-// cannot be read ends early and counts as failed.
+// cannot be read ends early and counts as failed; opening one never waits.
 class FileWindow {
   public:
     static constexpr std::size_t kPieceSize = std::size_t{256} * 1024;

@@ -5,25 +5,15 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "framework/XmlNames.h"
 #include "profile/XmlText.h"
 
 namespace {
 
 constexpr std::string_view kEmptyName = "_x0000_";
 
-bool IsNameStartChar(char32_t c) {
-    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
-           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
-           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-bool IsNameChar(char32_t c) {
-    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+bool IsAsciiNameStart(char c) {
+    return IsPlainNameByte(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.';
 }
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
@@ -46,8 +36,9 @@ char32_t CodePointAt(std::string_view name, std::size_t pos) {
     return c;
 }
 
+// Names are written so that parsers of every edition of XML 1.0 read them.
 bool MustEscape(char32_t c, bool first) {
-    return c == ':' || !(first ? IsNameStartChar(c) : IsNameChar(c));
+    return c == ':' || !(first ? IsNameStartCharInEveryEdition(c) : IsNameCharInEveryEdition(c));
 }
 
 // Whether the encoded text will have an underscore at the place of `pos`.
@@ -78,9 +69,7 @@ void AppendEscape(std::string& out, char32_t c) {
 // could start an escape. Every record's names are checked on every save, so
 // this is one pass over the bytes.
 bool IsPlainAsciiName(std::string_view name) {
-    if (name.empty() ||
-        !(IsNameStartChar(static_cast<unsigned char>(name[0])) && IsPlainNameByte(name[0])))
-        return false;
+    if (name.empty() || !IsAsciiNameStart(name[0])) return false;
     char previous = 0;
     for (const char c : name) {
         if (!IsPlainNameByte(c) || (previous == '_' && c == 'x')) return false;
@@ -122,9 +111,8 @@ std::string DecodeElementName(std::string_view elementName) {
         if (digits != 0) {
             const auto value = static_cast<char32_t>(
                 std::stoul(std::string(elementName.substr(pos + 2, digits)), nullptr, 16));
-            const bool scalar =
-                value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
-            if (scalar) {
+            // An escape of what no saved file could hold stays the text it is.
+            if (IsXmlChar(value)) {
                 AppendUtf8(out, value);
                 pos += digits + 3;
                 continue;

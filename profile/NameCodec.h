@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
-// Section and key names become element names. A name that is not a valid XML
-// element name is written with each offending character as _xHHHH_ (its code
-// point in upper-case hex, 8 digits beyond U+FFFF); an underscore that would
-// read as the start of such an escape is escaped itself; a colon is always
-// escaped; the empty name is written as _x0000_. Valid names without a colon
-// are written unchanged. `name` must be valid UTF-8.
+// Section and key names become element names. A name that is not an element
+// name by the rules of every edition of XML 1.0 is written with each offending
+// character as _xHHHH_ (its code point in upper-case hex, 8 digits beyond
+// U+FFFF); an underscore that would read as the start of such an escape is
+// escaped itself; a colon is always escaped; the empty name is written as
+// _x0000_. Valid names without a colon are written unchanged. `name` must be
+// valid UTF-8.
 std::string EncodeElementName(std::string_view name);
 // Bytes of a name that is written as it is: ASCII letters, digits, '.', '-' and '_'.
 inline constexpr std::array<bool, 256> kPlainNameBytes = [] {
@@ -24,5 +25,6 @@ inline bool IsPlainNameByte(char c) { return kPlainNameBytes[static_cast<unsigne
 // Whether `name` is plain ASCII that is written unchanged; such a name is
 // always text XML can carry.
 bool IsPlainAsciiName(std::string_view name);
-// Reverses EncodeElementName; text that is not an escape stays as written.
+// Reverses EncodeElementName; text that is not an escape, or is the escape of
+// a character XML cannot carry, stays as written.
 std::string DecodeElementName(std::string_view elementName);

@@ -62,7 +62,14 @@ bool CProfile::ReadFile() {
     try {
         if (!ReadRecords(*document)) return false;
     } catch (...) {
-        RemoveAll();  // the records read so far may not all be indexed
+        // The records read before the failure stay, each found by its names;
+        // when not even that is possible, none do.
+        try {
+            m_index.Clear();
+            m_index.AddFrom(0);
+        } catch (...) {
+            RemoveAll();
+        }
         throw;
     }
     m_bLoadFailed = false;

@@ -11,17 +11,6 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Bytes a value holds as they are: everything but markup, CR and control characters.
-constexpr std::array<bool, 256> kPlainValueBytes = [] {
-    std::array<bool, 256> plain{};
-    for (std::size_t byte = 0x20; byte < plain.size(); ++byte) plain[byte] = true;
-    plain['\t'] = true;
-    plain['<'] = plain['>'] = plain['&'] = false;
-    return plain;
-}();
-
-bool IsPlain(char c) { return kPlainValueBytes[static_cast<unsigned char>(c)]; }
-
 struct EntityReference {
     std::string_view text;
     char character;
@@ -150,7 +139,8 @@ class WriterFormatParser {
         return true;
     }
 
-    // Character data up to the next '<', with the references and line ends the writer uses.
+    // Character data up to the next '<', with the references and line ends the
+    // writer uses, and beyond ASCII only characters of valid UTF-8 that XML allows.
     bool TakeValue(std::string& value) {
         const std::string_view plain = TakePlain();
         // Most values are plain text: made at their exact size, in one allocation.
@@ -162,20 +152,29 @@ class WriterFormatParser {
         for (;;) {
             if (Take("\r\n"))
                 value += '\n';
-            else if (!TakeEntityReference(value))
+            else if (!TakeEntityReference(value) && !TakeCharacterBeyondAscii(value))
                 return false;
             value.append(TakePlain());
             if (m_text.empty() || m_text[0] == '<') return true;
         }
     }
 
+    // What the writer leaves unescaped: printable ASCII and TAB, no markup.
     std::string_view TakePlain() {
-        // What the writer leaves unescaped is plain here too: a fast start.
-        std::size_t length = PlainValueLength(m_text);
-        while (length < m_text.size() && IsPlain(m_text[length])) ++length;
-        const std::string_view plain = m_text.substr(0, length);
-        m_text.remove_prefix(length);
+        const std::string_view plain = m_text.substr(0, PlainValueLength(m_text));
+        m_text.remove_prefix(plain.size());
         return plain;
+    }
+
+    bool TakeCharacterBeyondAscii(std::string& value) {
+        std::size_t length = 0;
+        char32_t c = 0;
+        if (m_text.empty() || static_cast<unsigned char>(m_text[0]) < 0x80 ||
+            !DecodeUtf8(m_text, length, c) || !IsXmlChar(c))
+            return false;
+        value.append(m_text.substr(0, length));
+        m_text.remove_prefix(length);
+        return true;
     }
 
     bool TakeEntityReference(std::string& value) {

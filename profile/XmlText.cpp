@@ -9,11 +9,6 @@
 
 namespace {
 
-bool IsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Bytes a value is written with as they are: printable ASCII and TAB, but no markup.
@@ -77,6 +72,11 @@ std::string_view ReplacementOf(char c) {
 }
 
 }  // namespace
+
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
 
 bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint) {
     const auto lead = static_cast<unsigned char>(text[pos]);

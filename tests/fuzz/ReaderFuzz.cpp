@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the reader as a profile file. Whatever loads must
 // save and read back to the same records, in the writer's order. Whatever the
 // reader of the writer's own form accepts, whether from memory or from the
-// file piece by piece, the document reader must read to the same records.
+// file piece by piece, the document reader must accept and read to the same
+// records; and a profile loads exactly when the document reader accepts the
+// file, whichever of the two readers reads it.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -36,19 +38,23 @@ AddRecord CollectInto(std::vector<Record>& records) {
     };
 }
 
-void CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
+// Whether the document reader accepts the file.
+bool CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
     std::vector<Record> direct;
     const bool accepted = ReadWriterFormat(bytes, CollectInto(direct));
     // Read a few bytes at a time, every item crosses the edge of what has been read.
     std::vector<Record> inPieces;
     if (ReadWriterFormatFile(path, CollectInto(inPieces), 7) != accepted) std::abort();
-    if (!accepted) return;
-    if (inPieces != direct) std::abort();
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
-    if (!document->Load(path)) std::abort();
-    std::vector<Record> parsed;
-    ReadDocument(document->DocumentElement(), CollectInto(parsed));
-    if (parsed != direct) std::abort();
+    const bool parsed = document->Load(path);
+    // The direct reader is never less strict than the document reader.
+    if (accepted && !parsed) std::abort();
+    if (!accepted) return parsed;
+    if (inPieces != direct) std::abort();
+    std::vector<Record> records;
+    ReadDocument(document->DocumentElement(), CollectInto(records));
+    if (records != direct) std::abort();
+    return parsed;
 }
 
 std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
@@ -86,12 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
 
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    CheckBothReadersAgree({reinterpret_cast<const char*>(data), size}, path);
+    const bool parsed = CheckBothReadersAgree({reinterpret_cast<const char*>(data), size}, path);
 
     CProfile profile;
     profile.m_bAutoSave = false;
     const bool loaded = profile.Load(path);
     close(fd);
+    if (loaded != parsed) std::abort();
     if (!loaded) return 0;
 
     const std::vector<Record> records = RecordsOf(profile);

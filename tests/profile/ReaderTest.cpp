@@ -50,6 +50,22 @@ TEST_F(ReaderTest, MapsTheDocumentToRecords) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A hand-written escape of a character no saved file can hold reads as the
+// text it is, so the store saves again.
+TEST_F(ReaderTest, AnEscapeOfWhatXmlCannotCarryStaysAsWritten) {
+    const std::string file =
+        "<xml><S_x0000_><a_x0001_b>v</a_x0001_b><_xFFFE_>w</_xFFFE_></S_x0000_></xml>";
+    const std::vector<Record> records = {{"S_x0000_", "a_x0001_b", "v"},
+                                         {"S_x0000_", "_xFFFE_", "w"}};
+    test::WriteBytes(dir / "p.xml", file);
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    ASSERT_TRUE(profile.Load(dir / "p.xml"));
+    EXPECT_EQ(RecordsOf(profile), records);
+    ASSERT_TRUE(profile.SaveAs(dir / "saved.xml")) << profile.GetErrorText();
+    EXPECT_EQ(Load(test::ReadBytes(dir / "saved.xml")), records);
+}
+
 TEST_F(ReaderTest, ReadsUtf16WithAByteOrderMark) {
     const std::string ascii = "<xml><S><k>v</k></S></xml>";
     std::string utf16 = "\xFF\xFE";
@@ -119,12 +135,35 @@ TEST_F(ReaderTest, LoadFileNeitherResolvesNorCreates) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Every document that is not well-formed XML 1.0, whichever reader sees it first.
 TEST_F(ReaderTest, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
+    const auto inWriterForm = [](const std::string& value) {
+        return "<xml>\r\n\t<S>\r\n\t\t<k>" + value + "</k>\r\n\t</S>\r\n</xml>\r\n";
+    };
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cut off", "<xml><S><k>v</k></S"},
         {"empty", ""},
         {"not xml", "just text"},
         {"mismatched", "<xml><S></T></xml>"},
+        {"two roots", "<xml><S><k>v</k></S></xml><xml><T><k>w</k></T></xml>"},
+        {"text after the root", "<xml><S><k>v</k></S></xml>text"},
+        {"NUL after the root", std::string("<xml><S><k>v</k></S></xml>\0<junk>", 33)},
+        {"bare ampersand", "<xml><S><k>a & b</k></S></xml>"},
+        {"undeclared entity", "<xml><S><k>&nbsp;</k></S></xml>"},
+        {"not UTF-8, no declaration", "<xml><S><k>caf\xE9</k></S></xml>"},
+        {"not UTF-8 in the writer's form", inWriterForm("caf\xE9")},
+        {"truncated UTF-8 in the writer's form", inWriterForm("\xC3")},
+        {"overlong UTF-8 in the writer's form", inWriterForm("\xC0\xAF")},
+        {"surrogate in the writer's form", inWriterForm("\xED\xA0\x80")},
+        {"U+FFFF in the writer's form", inWriterForm("\xEF\xBF\xBF")},
+        {"raw control character", "<xml><S><k>a\x01b</k></S></xml>"},
+        {"control character in the writer's form", inWriterForm("a\x01b")},
+        {"reference to a control character", "<xml><S><k>&#1;</k></S></xml>"},
+        {"]]> in text", "<xml><S><k>a]]>b</k></S></xml>"},
+        {"-- in a comment", "<xml><S><!-- a -- b --></S></xml>"},
+        {"duplicate attribute", "<xml><S a='1' a='2'><k>v</k></S></xml>"},
+        {"< in an attribute value", "<xml><S a='<'><k>v</k></S></xml>"},
+        {"unknown encoding", "<?xml version='1.0' encoding='x-no-such-encoding'?><xml/>"},
     };
     for (const auto& [what, bytes] : cases) {
         boxes.boxes.clear();
@@ -138,6 +177,7 @@ TEST_F(ReaderTest, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
             EXPECT_NE(profile.GetErrorText().find(dir / "bad.xml"), std::string::npos);
         }
         EXPECT_EQ(test::ReadBytes(dir / "bad.xml"), bytes) << what;
+        EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"bad.xml"}) << what;
         ASSERT_EQ(boxes.boxes.size(), 1u) << what;
         EXPECT_EQ(boxes.boxes[0].text, "Unable to load file:  " + (dir / "bad.xml") +
                                            "\n\nPlease verify that the file exists.");

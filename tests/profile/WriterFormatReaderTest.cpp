@@ -63,7 +63,8 @@ TEST(WriterFormatReader, GivesWhatTheDocumentReaderGivesForTheWritersOwnForm) {
         {InWriterForm("\t\t<k>one\r\ntwo\r\n</k>\r\n"), {{"S", "k", "one\ntwo\n"}}},
         {InWriterForm("\t\t<k> \t </k>\r\n\t\t<j>\r\n</j>\r\n"),
          {{"S", "k", " \t "}, {"S", "j", "\n"}}},
-        {InWriterForm("\t\t<k>\xC3\xA9 \xFF</k>\r\n"), {{"S", "k", "\xC3\xA9 \xFF"}}},
+        {InWriterForm("\t\t<k>\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F</k>\r\n"),
+         {{"S", "k", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F"}}},
         {"<xml>\r\n\t<Recent_x0020_List>\r\n\t\t<_x0031_st>v</_x0031_st>\r\n\t\t<_x0000_>e</"
          "_x0000_>\r\n\t</Recent_x0020_List>\r\n\t<_x0000_>\r\n\t\t<k.2-a_b>w</k.2-a_b>\r\n\t</"
          "_x0000_>\r\n</xml>\r\n",
@@ -108,6 +109,12 @@ TEST(WriterFormatReader, LeavesEverythingElseToTheDocumentReader) {
         InWriterForm("\t\t<k>a\nb</k>\r\n"),
         InWriterForm("\t\t<k>a>b</k>\r\n"),
         InWriterForm("\t\t<k>a\x01</k>\r\n"),
+        InWriterForm("\t\t<k>\xFF</k>\r\n"),
+        InWriterForm("\t\t<k>\xC3</k>\r\n"),
+        InWriterForm("\t\t<k>\xC0\xAF</k>\r\n"),
+        InWriterForm("\t\t<k>\xED\xA0\x80</k>\r\n"),
+        InWriterForm("\t\t<k>\xEF\xBF\xBE</k>\r\n"),
+        InWriterForm("\t\t<k>\xF4\x90\x80\x80</k>\r\n"),
         InWriterForm(std::string("\t\t<k>a\0b</k>\r\n", 14)),
         InWriterForm("\t\t<p:k>v</p:k>\r\n"),
         InWriterForm("\t\t<\xC3\xA9>v</\xC3\xA9>\r\n"),

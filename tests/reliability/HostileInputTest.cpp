@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,7 @@ struct HostileCase {
     const char* name;
     std::function<std::string(const Scene&)> document;
     std::vector<std::string> expected;  // lines the probe must print
+    rlim_t memoryLimitMiB = kMemoryLimitMiB;
 };
 
 std::string Repeat(const std::string& piece, std::size_t times) {
@@ -59,6 +62,17 @@ std::string BillionLaughs() {
         doctype += "<!ENTITY lol" + std::to_string(i) + " \"" +
                    Repeat("&lol" + std::to_string(i - 1) + ";", 10) + "\">";
     return doctype + "]><xml><S><k>&lol9;</k></S></xml>";
+}
+
+// One entity of 100 kB, referenced 1,000 times.
+std::string QuadraticBlowup() {
+    return "<!DOCTYPE xml [<!ENTITY big \"" + std::string(100000, 'x') + "\">]><xml><S><k>" +
+           Repeat("&big;", 1000) + "</k></S></xml>";
+}
+
+// More records in the writer's own form than the memory limit leaves room for.
+std::string MoreRecordsThanMemory() {
+    return "<xml>\r\n\t<S>\r\n" + Repeat("\t\t<k>1</k>\r\n", 4000000) + "\t</S>\r\n</xml>\r\n";
 }
 
 std::string ExternalEntities(const Scene& scene) {
@@ -93,10 +107,11 @@ const std::vector<HostileCase> kCases = {
      {"result=loaded", "records=1000000", "first=s0|k|1"}},
     {"billion_laughs",
      [](const Scene&) { return BillionLaughs(); },
-     {"result=loaded", "records=1", "value=&lol9;"}},
-    {"external_entities",
-     ExternalEntities,
-     {"result=loaded", "records=2", "first=S|a|7", "value=&local;"}},
+     {"result=failed", "records=0"}},
+    {"quadratic_blowup",
+     [](const Scene&) { return QuadraticBlowup(); },
+     {"result=failed", "records=0"}},
+    {"external_entities", ExternalEntities, {"result=failed", "records=0"}},
     {"utf16_with_bom",
      [](const Scene&) { return Utf16LittleEndian("<xml><S><k>~</k></S></xml>"); },
      {"result=loaded", "records=1", "value=\\xC3\\xA9"}},
@@ -113,10 +128,14 @@ const std::vector<HostileCase> kCases = {
      {"result=failed", "records=0"}},
     {"nul_after_the_root",
      [](const Scene&) { return std::string("<xml><S><k>v</k></S></xml>\0<junk>", 33); },
-     {"result=loaded", "records=1", "value=v"}},
+     {"result=failed", "records=0"}},
     {"truncated",
      [](const Scene&) { return kValid.substr(0, kValid.size() / 2); },
      {"result=failed", "records=0", "box=Unable to load file:  "}},
+    {"memory_running_out_while_reading",
+     [](const Scene&) { return MoreRecordsThanMemory(); },
+     {"result=threw", "first=S|k|1", "found=yes"},
+     192},
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
@@ -141,29 +160,34 @@ struct ProbeRun {
     double cpuSeconds = 0;
 };
 
-[[noreturn]] void ExecProbe(const std::string& file, int out) {
+struct ProbeLimits {
+    unsigned seconds = kSecondsPerLoad;
+    rlim_t memoryMiB = kMemoryLimitMiB;
+};
+
+[[noreturn]] void ExecProbe(const std::string& file, const ProbeLimits& limits, int out) {
     dup2(out, STDOUT_FILENO);
-    alarm(kSecondsPerLoad);
+    alarm(limits.seconds);
 #ifdef RELIABILITY_UNDER_ASAN
     // ASan reserves far more address space than it uses: limit the resident size instead.
     const char* options = std::getenv("ASAN_OPTIONS");
     const std::string limited = std::string(options ? options : "") +
-                                ":hard_rss_limit_mb=" + std::to_string(2 * kMemoryLimitMiB);
+                                ":hard_rss_limit_mb=" + std::to_string(2 * limits.memoryMiB);
     setenv("ASAN_OPTIONS", limited.c_str(), 1);
 #else
-    const rlimit memory{kMemoryLimitMiB << 20, kMemoryLimitMiB << 20};
+    const rlimit memory{limits.memoryMiB << 20, limits.memoryMiB << 20};
     setrlimit(RLIMIT_AS, &memory);
 #endif
     execl(LOAD_PROBE, LOAD_PROBE, file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
 
-ProbeRun RunProbe(const std::string& file) {
+ProbeRun RunProbe(const std::string& file, const ProbeLimits& limits) {
     ProbeRun run;
     int channel[2];
     if (pipe(channel) != 0) return run;
     const pid_t child = fork();
-    if (child == 0) ExecProbe(file, channel[1]);
+    if (child == 0) ExecProbe(file, limits, channel[1]);
     close(channel[1]);
     char buffer[4096];
     for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
@@ -177,10 +201,32 @@ ProbeRun RunProbe(const std::string& file) {
     return run;
 }
 
+// The probe ended by itself, neither killed by the alarm nor crashed.
+::testing::AssertionResult EndedNormally(const ProbeRun& run) {
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGALRM
+                   ? "still loading after the alarm"
+                   : "the load did not end normally: status " + std::to_string(run.status))
+           << "\n"
+           << run.output;
+}
+
+bool Failed(const ProbeRun& run) { return run.output.find("result=failed\n") != std::string::npos; }
+
+std::string Outcome(const ProbeRun& run) {
+    if (Failed(run)) return "failed to load";
+    return run.output.find("result=threw\n") != std::string::npos ? "threw" : "loaded";
+}
+
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
     const HostileCase& hostile = GetParam();
+#ifdef RELIABILITY_UNDER_ASAN
+    if (hostile.memoryLimitMiB < kMemoryLimitMiB)
+        GTEST_SKIP() << "under ASan no allocation fails for want of address space";
+#endif
     TempDir dir;
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const Scene scene{dir.path().string(), ListeningPort(listener)};
@@ -188,15 +234,9 @@ TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
     const std::string file = dir / "hostile.xml";
     test::WriteBytes(file, hostile.document(scene));
 
-    const ProbeRun run = RunProbe(file);
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGALRM
-                ? "still loading after the alarm"
-                : "the load did not end normally: status " + std::to_string(run.status))
-        << "\n"
-        << run.output;
-    const bool loaded = run.output.starts_with("result=loaded\n");
-    if (!loaded) {
+    const ProbeRun run = RunProbe(file, {.memoryMiB = hostile.memoryLimitMiB});
+    ASSERT_TRUE(EndedNormally(run));
+    if (Failed(run)) {
         EXPECT_NE(run.output.find("box=Unable to load file:  "), std::string::npos);
     }
     for (const std::string& line : hostile.expected)
@@ -206,9 +246,40 @@ TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
     close(listener);
 
     std::cout << "peak memory " << hostile.name << ": " << run.peakKiB / 1024 << " MiB, "
-              << std::fixed << std::setprecision(2) << run.cpuSeconds << " s CPU, "
-              << (loaded ? "loaded" : "failed to load") << '\n';
+              << std::fixed << std::setprecision(2) << run.cpuSeconds << " s CPU, " << Outcome(run)
+              << '\n';
     RecordProperty("peak_memory_kib", static_cast<int>(run.peakKiB));
+}
+
+// What stands at the profile's path but is no regular file is a load failure
+// at once: opening it for reading never waits for a writer or a device.
+TEST(HostileFiles, WhatIsNoRegularFileFailsToLoadWithoutWaiting) {
+    const std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> cases = {
+        {"a FIFO without a writer",
+         [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"a socket",
+         [](const std::string& path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.copy(address.sun_path, sizeof address.sun_path - 1);
+             const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             const bool bound =
+                 bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             close(fd);
+             return bound;
+         }},
+        {"a device",
+         [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }},
+    };
+    for (const auto& [what, make] : cases) {
+        TempDir dir;
+        const std::string file = dir / "p.xml";
+        ASSERT_TRUE(make(file)) << what;
+        const ProbeRun run = RunProbe(file, {.seconds = 10});
+        ASSERT_TRUE(EndedNormally(run)) << what;
+        EXPECT_TRUE(Failed(run)) << what << "\n" << run.output;
+        EXPECT_NE(run.output.find("box=Unable to load file:  "), std::string::npos) << what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, HostileInput, ::testing::ValuesIn(kCases),

@@ -1,8 +1,11 @@
 // load_probe FILE: loads FILE into a store in a process of its own, so that a
 // test can measure the load's peak memory, and prints what came of it:
-//   result=loaded|failed, records=N, first=SECTION|KEY|VALUE-SIZE, value=FIRST
-//   BYTES OF THE VALUE, box=MESSAGE BOX TEXT; non-printing bytes as \xHH.
+//   result=loaded|failed|threw, error=WHAT WAS THROWN, records=N,
+//   first=SECTION|KEY|VALUE-SIZE, value=FIRST BYTES OF THE VALUE, found=yes|no
+//   (whether the first record is found by its names), box=MESSAGE BOX TEXT;
+//   non-printing bytes as \xHH.
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -39,14 +42,20 @@ int main(int argc, char** argv) {
     {
         CProfile profile;
         profile.m_bAutoSave = false;
-        const bool loaded = profile.Load(argv[1]);
-        std::cout << "result=" << (loaded ? "loaded" : "failed") << '\n'
-                  << "records=" << profile.GetCount() << '\n';
+        std::string result;
+        try {
+            result = profile.Load(argv[1]) ? "loaded" : "failed";
+        } catch (const std::exception& error) {
+            result = "threw\nerror=" + Printable(error.what(), 200);
+        }
+        std::cout << "result=" << result << '\n' << "records=" << profile.GetCount() << '\n';
         if (profile.GetCount() > 0) {
             const CProfileItem& first = profile.GetItem(0);
             std::cout << "first=" << Printable(first.GetSection(), 100) << '|'
                       << Printable(first.GetKey(), 100) << '|' << first.GetValue().size() << '\n'
-                      << "value=" << Printable(first.GetValue(), 64) << '\n';
+                      << "value=" << Printable(first.GetValue(), 64) << '\n'
+                      << "found="
+                      << (profile.Find(first.GetSection(), first.GetKey()) ? "yes" : "no") << '\n';
         }
     }
     CoUninitialize();

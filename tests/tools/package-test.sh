@@ -33,8 +33,8 @@ if dpkg-deb -c "$runtime" | grep -q '\.a$'; then
     echo "the program package holds a library archive" >&2
     exit 1
 fi
-dpkg-deb -f "$runtime" Depends | grep -q libpugixml
-dpkg-deb -f "$development" Depends | grep -q libpugixml-dev
+dpkg-deb -f "$runtime" Depends | grep -q libxml2
+dpkg-deb -f "$development" Depends | grep -q libxml2-dev
 
 dpkg-deb -x "$runtime" "$scratch/runtime"
 for program in "$scratch"/runtime/usr/bin/*; do

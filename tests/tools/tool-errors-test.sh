@@ -117,6 +117,11 @@ if ((EUID != 0)); then  # permissions do not stop root
     chmod u+w ro
 fi
 
+# --- a file that is not UTF-8 and does not say what else it is does not load ---
+printf '<xml><S><k>\xff</k></S></xml>' >latin1.xml
+expect_error "$WORK/latin1.xml: line 1, column [0-9]+: Input is not proper UTF-8" list latin1.xml --json
+expect_error "$WORK/latin1.xml: line 1, column [0-9]+: Input is not proper UTF-8" list latin1.xml
+
 # --- usage errors ---
 expect_error "subcommand is required"
 commands="get, set, add, delete, batch, list, sections, keys, dump"

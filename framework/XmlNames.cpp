@@ -1,0 +1,16 @@
+#include "framework/XmlNames.h"
+
+#include <libxml/chvalid.h>
+
+namespace {
+
+bool IsLetter(unsigned c) { return xmlIsBaseChar(c) || xmlIsIdeographic(c); }
+
+}  // namespace
+
+bool IsNameStartCharInEveryEdition(char32_t c) { return IsLetter(c) || c == '_' || c == ':'; }
+
+bool IsNameCharInEveryEdition(char32_t c) {
+    return IsLetter(c) || xmlIsDigit(c) || xmlIsCombining(c) || xmlIsExtender(c) || c == '.' ||
+           c == '-' || c == '_' || c == ':';
+}
