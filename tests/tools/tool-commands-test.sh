@@ -45,17 +45,17 @@ crlf '<xml>' '</xml>' >empty.xml
 expect 0 "" dump empty.xml
 
 # --- list and dump escape control characters; get prints the exact bytes ---
+# A file holds no C0 control but TAB, LF and CR (tools/TerminalTextTest.cpp
+# covers the rest); DEL and the C1 range it may hold.
 # VALUE as the file holds it | list's field | dump's value
 shown=(
-    $'\e]0;title\a'"|\\e]0;title\\a|\\e]0;title\\a"
-    $'\e[2J\x01\x1f\x7f'"|\\e[2J\\x01\\x1f\\x7f|\\e[2J\\x01\\x1f\\x7f"
+    $'a\x7f'"|a\\x7f|a\\x7f"
     $'\xc2\x85\xc2\x9b\xc2\xa0€'"|\\u0085\\u009b"$'\xc2\xa0€'"|\\u0085\\u009b"$'\xc2\xa0€'
     "a&#13;b|a\\rb|a\\rb"
     "a&#9;b&#10;c|a\\tb\\nc|a"$'\t'"b"$'\n'"c"
     "C:\\Tools\\\\server\\x|C:\\\\Tools\\\\\\\\server\\\\x|C:\\Tools\\\\server\\x"
     "\\e \\a \\r \\x1B \\u0085|\\\\e \\\\a \\\\r \\\\x1B \\\\u0085|\\\\e \\\\a \\\\r \\\\x1B \\\\u0085"
     "\\\\e \\xZZ \\u12|\\\\\\\\e \\\\xZZ \\\\u12|\\\\\\\\e \\xZZ \\u12"
-    "\\"$'\e'"|\\\\\\e|\\\\\\e"
 )
 for row in "${shown[@]}"; do
     IFS='|' read -r -d '' stored listed dumped <<<"$row"
@@ -65,9 +65,9 @@ for row in "${shown[@]}"; do
     expect 0 "000"$'\t'"S / k = '$dumped'"$'\t\n' dump c.xml
     expect 0 "Contents of section: S"$'\n'"$rule"$'\t\n'"k = '$dumped'"$'\t\n' dump c.xml S
 done
-printf '<xml><S><k>\e[2J\a\x7f\xc2\x85</k></S></xml>' >c.xml
-expect 0 $'\e[2J\a\x7f\xc2\x85\n' get c.xml S k
-expect 0 '[{"section":"S","key":"k","value":"\u001b[2J\u0007\u007f\u0085"}]'$'\n' list c.xml --json
+printf '<xml><S><k>a\x7f\xc2\x85</k></S></xml>' >c.xml
+expect 0 $'a\x7f\xc2\x85\n' get c.xml S k
+expect 0 '[{"section":"S","key":"k","value":"a\u007f\u0085"}]'$'\n' list c.xml --json
 
 # --- delete: a whole section, or every record of one key; nothing matched leaves the file ---
 crlf '<xml>' $'\t<S>' $'\t\t<k>1</k>' $'\t\t<j>2</j>' $'\t\t<K>3</K>' $'\t</S>' \
