@@ -38,13 +38,13 @@ bool CProfile::Load(const std::string& name) {
 }
 
 bool CProfile::LoadFile(const std::string& path) {
-    m_strFile = path;
     struct stat status {};
-    if (stat(path.c_str(), &status) == 0 || errno != ENOENT) return ReadFile();
-    RemoveAll();
-    m_bLoadFailed = false;
-    m_strError.clear();
-    return true;
+    if (stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        StartFile(path);
+        return true;
+    }
+    m_strFile = path;
+    return ReadFile();
 }
 
 bool CProfile::ReadFile() {
