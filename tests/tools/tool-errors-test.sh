@@ -100,6 +100,18 @@ for command in "get p.xml S k" "get p.xml S k --all" "get p.xml S k --json" \
         fail "$command >/dev/full: exit status $rc, stderr: $(cat "$OUT/stderr")"
 done
 
+# --- a named pipe as FILE: refused at once, never waited on while the lock is held ---
+mkfifo pipe.xml
+printf '#!/bin/sh\nexec timeout 5 %q "$@"\n' "$TOOL" >"$OUT/bounded" && chmod +x "$OUT/bounded"
+unbounded=$TOOL TOOL=$OUT/bounded
+for command in "get pipe.xml S k" "list pipe.xml" "dump pipe.xml" "set pipe.xml S k v" "delete pipe.xml S"; do
+    # shellcheck disable=SC2086 # the words of the command
+    expect_error "$WORK/pipe.xml: it is not a regular file" $command
+done
+TOOL=$unbounded
+[[ -p pipe.xml ]] || fail "the named pipe was replaced"
+rm -f pipe.xml pipe.xml.lock
+
 # --- a file-size limit: the save fails, the old file stays, no temporary is left ---
 mkdir limited && cp p.orig limited/p.xml
 printf '#!/bin/sh\nulimit -f 1\nexec "%s" "$@"\n' "$TOOL" >"$OUT/limited" && chmod +x "$OUT/limited"
