@@ -104,6 +104,37 @@ void OnError(void* /*context*/, xmlErrorPtr error) {
     }
 }
 
+// Errors the parser does not report through itself, such as a conversion
+// from the document's encoding that fails: told where the parser stands,
+// never printed.
+void OnOtherError(void* context, xmlErrorPtr error) {
+    ParseState* state = tParse;
+    if (state == nullptr || error == nullptr || error->level < XML_ERR_ERROR) return;
+    const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
+    try {
+        Note(*state, OneLine(error->message), input != nullptr ? input->line : 0,
+             input != nullptr ? input->col : 0);
+    } catch (const std::bad_alloc&) {
+        state->outOfMemory = true;
+    }
+}
+
+// While alive, sends the errors raised outside the parser to OnOtherError.
+class OtherErrorScope {
+  public:
+    explicit OtherErrorScope(xmlParserCtxtPtr parser)
+        : m_previous(xmlStructuredError), m_previousContext(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(parser, OnOtherError);
+    }
+    ~OtherErrorScope() { xmlSetStructuredErrorFunc(m_previousContext, m_previous); }
+    OtherErrorScope(const OtherErrorScope&) = delete;
+    OtherErrorScope& operator=(const OtherErrorScope&) = delete;
+
+  private:
+    xmlStructuredErrorFunc m_previous;
+    void* m_previousContext;
+};
+
 xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
     auto* const parser = static_cast<xmlParserCtxtPtr>(context);
     ParseState* state = tParse;
@@ -191,6 +222,7 @@ XmlDocumentPtr ParseXmlFile(int file, const std::string& path, XmlParseError& er
     XmlDocumentPtr document;
     {
         const ParseScope scope(state);
+        const OtherErrorScope otherErrors(parser.get());
         document.reset(
             xmlCtxtReadFd(parser.get(), file, path.c_str(), Utf32EncodingOf(file), kParseOptions));
     }

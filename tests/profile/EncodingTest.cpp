@@ -100,6 +100,27 @@ TEST_F(EncodingTest, AnUnknownEncodingIsALoadFailureThatNamesIt) {
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
+// Bytes the declared encoding has no character for: the reason is the
+// conversion's, and the parser prints nothing of its own.
+TEST_F(EncodingTest, BytesNotInTheDeclaredEncodingAreALoadFailureThatSaysSo) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Shift_JIS", "\x82\xA0\x82"},
+        {"EUC-JP", "\xA4\xA2\xFF"},
+        {"UTF-8", "caf\xE9"},
+    };
+    for (const auto& [encoding, bytes] : cases) {
+        test::WriteBytes(dir / "p.xml", "<?xml version='1.0' encoding='" + encoding +
+                                            "'?><xml><S><k>" + bytes + "</k></S></xml>");
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(profile.Load(dir / "p.xml")) << encoding;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << encoding;
+        EXPECT_NE(profile.GetErrorText().find("line 1, column "), std::string::npos)
+            << encoding << ": " << profile.GetErrorText();
+    }
+}
+
 // The place of a mistake is counted in characters of the text, whatever its encoding.
 TEST_F(EncodingTest, AMistakeIsPlacedInCharactersWhateverTheEncoding) {
     const std::string text =
