@@ -11,7 +11,7 @@ ifdef CI
 CMAKE_FLAGS += -DZEMBRIT_WERROR=ON
 endif
 
-.PHONY: all deps build test run sanitize fuzz clean
+.PHONY: all deps build test run sanitize fuzz clean format-check
 
 all: build
 
@@ -42,6 +42,10 @@ fuzz: deps
 	    -DZEMBRIT_FUZZ=ON -DZEMBRIT_BUILD_APP=OFF -DZEMBRIT_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target profile_reader_fuzz -j $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD)/tests/fuzz/profile_reader_fuzz $(FUZZ_SECONDS)
+
+# Every tracked C++ file as clang-format (.clang-format) would write it.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
