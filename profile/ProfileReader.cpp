@@ -41,14 +41,14 @@ bool CProfile::LoadFile(const std::string& path) {
     m_strFile = path;
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 || errno != ENOENT) return ReadFile();
-    RemoveAll();
+    ForgetRecords();
     m_bLoadFailed = false;
     m_strError.clear();
     return true;
 }
 
 bool CProfile::ReadFile() {
-    RemoveAll();
+    ForgetRecords();
     m_bLoadFailed = true;
 
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
@@ -62,7 +62,7 @@ bool CProfile::ReadFile() {
     try {
         if (!ReadRecords(*document)) return false;
     } catch (...) {
-        RemoveAll();  // the records read so far may not all be indexed
+        ForgetRecords();  // the records read so far may not all be indexed
         throw;
     }
     m_bLoadFailed = false;

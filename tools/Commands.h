@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "profile/ProfileLock.h"
 #include "tools/Edit.h"
-#include "tools/ProfileLock.h"
 #include "tools/ToolError.h"
 
 // The tool's commands. FILE is a path as typed; output goes to `out`. Each
