@@ -36,6 +36,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/EditJournal.h
     ${PROJECT_SOURCE_DIR}/profile/FileStamp.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileLock.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileWatcher.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
     ${PROJECT_SOURCE_DIR}/profile/PageMemory.h
