@@ -86,7 +86,7 @@ bool CProfileWatcher::ReadEvents() {
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & kDirectoryGone) {
                 m_lost = true;
-                m_strError = m_directory + ": the profile's directory was removed or moved";
+                m_strError = "the directory " + m_directory + " was removed or moved";
                 return false;
             }
             if (event->len != 0 && m_fileName == event->name) concerned = true;

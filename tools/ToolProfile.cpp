@@ -68,3 +68,9 @@ void ToolProfile::Save(const ProfileLock& lock) {
         throw ToolError(e.m_strFileName + ": cannot be written: " + std::strerror(e.m_lOsError));
     }
 }
+
+std::optional<std::string> ToolProfile::Reload(std::vector<ProfileChange>& changes) {
+    HeldMessageBoxes boxes;
+    if (m_profile.Reload(&changes)) return std::nullopt;
+    return WithoutCopyNote(Reason(m_profile, boxes, m_path, "cannot be loaded"), m_path);
+}

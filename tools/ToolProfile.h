@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "profile/Profile.h"
 #include "profile/ProfileLock.h"
@@ -23,6 +25,10 @@ class ToolProfile {
     CProfile& Store() { return m_profile; }
     const CProfile& Store() const { return m_profile; }
     const std::string& Path() const { return m_path; }
+
+    // Reads the file again under the store's edits (CProfile::Reload): the
+    // pairs that changed, or why the file cannot be read now.
+    std::optional<std::string> Reload(std::vector<ProfileChange>& changes);
 
     // Merges the store's edits into the file under `lock`, the profile's lock
     // held since before the file was loaded; throws ToolError when it cannot.
