@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 class CProfile;
 
@@ -16,20 +18,18 @@ class EditJournal {
     void DeleteKey(const std::string& section, const std::string& key);
     void RemoveAll();
 
-    void Clear() { m_edits.clear(); }
-    bool IsEmpty() const { return m_edits.empty(); }
+    void Clear() { m_bytes.clear(); }
+    bool IsEmpty() const { return m_bytes.empty(); }
     // Makes the edits on `store`, in order.
     void ApplyTo(CProfile& store) const;
 
   private:
-    struct Edit {
-        enum class Kind { writeString, addItem, deleteSection, deleteKey, removeAll };
-        Kind kind;
-        std::string section;
-        std::string key;
-        std::string value;
-    };
+    enum class Kind : char { writeString, addItem, deleteSection, deleteKey, removeAll };
 
-    // Everything before a RemoveAll is gone whatever the file holds, so it is forgotten.
-    std::vector<Edit> m_edits;
+    // Every edit a program makes passes through here, so they are packed one
+    // after the other in one buffer, each its kind and its texts with their
+    // lengths, rather than held as objects of their own.
+    void Append(Kind kind, std::initializer_list<std::string_view> texts);
+
+    std::string m_bytes;
 };

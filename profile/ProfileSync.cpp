@@ -75,12 +75,12 @@ bool CProfile::Sync(const ProfileLock& held) {
 
 bool CProfile::Reload(std::vector<ProfileChange>* changes) {
     // Taken before reading: a change made meanwhile is seen again, not missed.
-    std::optional<FileStamp> stamp = FileStamp::Of(m_strFile);
+    const std::optional<FileStamp> stamp = FileStamp::Of(m_strFile);
     CProfile fresh;
     if (!ReadWithEdits(fresh)) return false;
     if (changes) *changes = ChangesBetween(*this, fresh);
     TakeRecords(fresh);
-    m_fileStamp = std::move(stamp);
+    m_fileStamp = stamp;
     m_bLoadFailed = false;
     m_strError.clear();
     return true;

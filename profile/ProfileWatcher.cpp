@@ -76,7 +76,7 @@ CProfileWatcher::Notice CProfileWatcher::ReadNotice() {
 
 bool CProfileWatcher::ReadEvents() {
     // Aligned as the events inside are.
-    alignas(inotify_event) std::array<char, 16 * 1024> buffer{};
+    alignas(inotify_event) std::array<char, std::size_t{16} * 1024> buffer{};
     bool concerned = false;
     for (;;) {
         const ssize_t length = read(m_events.fd, buffer.data(), buffer.size());
