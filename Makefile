@@ -80,4 +80,6 @@ stress: build
 	ZEMBRIT_KILLS=$(STRESS_KILLS) $(BUILD)/tests/reliability/reliability_tests \
 	    --gtest_filter='CrashSafety.*:Documents/*'
 	WRITERS=16 SETS=100 tests/reliability/concurrent-writers-test.sh $(BUILD)/tools/zembrit-profile
+	SYNCS=2000 SETS=400 tests/reliability/sync-writers-test.sh $(BUILD)/tools/zembrit-profile \
+	    $(BUILD)/tests/reliability/sync_writer
 	$(MAKE) fuzz FUZZ_SECONDS=$(STRESS_FUZZ_SECONDS)

@@ -7,7 +7,8 @@
 #include "bench/BenchData.h"
 #include "bench/ChildRun.h"
 
-enum class Workload { Load, Save, Build, Edit };
+// Sync: one edit of a loaded store merged into its file (read, edit, write).
+enum class Workload { Load, Save, Build, Edit, Sync };
 
 // Our store, what it is measured against (pugixml, the raw write), or a
 // library users might pick instead.

@@ -7,7 +7,8 @@
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
-constexpr Workload kWorkloads[] = {Workload::Load, Workload::Save, Workload::Build, Workload::Edit};
+constexpr Workload kWorkloads[] = {Workload::Load, Workload::Save, Workload::Build, Workload::Edit,
+                                   Workload::Sync};
 
 std::string Format(const char* format, double value) {
     char text[32];
@@ -26,7 +27,7 @@ std::string Ratio(const Measurement& row, const Measurement* other) {
 }
 
 bool MovesTheFile(Workload workload) {
-    return workload == Workload::Load || workload == Workload::Save;
+    return workload == Workload::Load || workload == Workload::Save || workload == Workload::Sync;
 }
 
 }  // namespace
@@ -41,6 +42,8 @@ const char* WorkloadName(Workload workload) {
             return "BUILD";
         case Workload::Edit:
             return "EDIT";
+        case Workload::Sync:
+            return "SYNC";
     }
     return "?";
 }

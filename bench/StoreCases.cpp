@@ -60,6 +60,17 @@ TimedWork PrepareEdit(const BenchData& data) {
     };
 }
 
+TimedWork PrepareSync(const BenchData& data) {
+    auto profile = NewProfile();
+    Require(profile->Load(data.SaveTarget(data.XmlPath(), "store-sync").string()),
+            "CProfile::Load");
+    const RecordText edited = data.AllRecords().front();
+    return [profile, edited] {
+        profile->WriteString(edited.section, edited.key, edited.value + "!");
+        Require(profile->Sync(), "CProfile::Sync");
+    };
+}
+
 }  // namespace
 
 BenchCases StoreCases(const BenchData& data) {
@@ -69,5 +80,6 @@ BenchCases StoreCases(const BenchData& data) {
         {Workload::Save, Role::Store, subject, [&data] { return PrepareSave(data); }},
         {Workload::Build, Role::Store, subject, [&data] { return PrepareBuild(data); }},
         {Workload::Edit, Role::Store, subject, [&data] { return PrepareEdit(data); }},
+        {Workload::Sync, Role::Store, subject, [&data] { return PrepareSync(data); }},
     };
 }

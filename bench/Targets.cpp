@@ -46,6 +46,19 @@ void CheckSave(const ResultTable& table, std::size_t records, std::ostream& out)
     }
 }
 
+// A merge reads and writes the whole file: it should cost little beyond a load and a save.
+void CheckSync(const ResultTable& table, std::size_t records, std::ostream& out) {
+    const Measurement* sync = table.Store(Workload::Sync, records);
+    const Measurement* load = table.Store(Workload::Load, records);
+    const Measurement* save = table.Store(Workload::Save, records);
+    if (records < 100'000 || sync == nullptr || load == nullptr || save == nullptr ||
+        !sync->milliseconds || !load->milliseconds || !save->milliseconds) {
+        return;
+    }
+    Report(out, At(Workload::Sync, records, "LOAD + SAVE"),
+           *sync->milliseconds / (*load->milliseconds + *save->milliseconds), 1.2);
+}
+
 void CheckPeers(const ResultTable& table, Workload workload, std::size_t records,
                 std::ostream& out) {
     const Measurement* store = table.Store(workload, records);
@@ -73,6 +86,7 @@ void PrintTargets(const ResultTable& table, std::ostream& out) {
     for (const std::size_t records : table.Sizes()) {
         CheckLoad(table, records, out);
         CheckSave(table, records, out);
+        CheckSync(table, records, out);
         for (const Workload workload :
              {Workload::Load, Workload::Save, Workload::Build, Workload::Edit}) {
             CheckPeers(table, workload, records, out);

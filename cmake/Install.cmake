@@ -32,6 +32,11 @@ install(TARGETS zembrit_profile zembrit_framework
 install(FILES
     ${PROJECT_SOURCE_DIR}/profile/Profile.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileChange.h
+    ${PROJECT_SOURCE_DIR}/profile/EditJournal.h
+    ${PROJECT_SOURCE_DIR}/profile/FileStamp.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileLock.h
+    ${PROJECT_SOURCE_DIR}/profile/ProfileWatcher.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
     ${PROJECT_SOURCE_DIR}/profile/PageMemory.h

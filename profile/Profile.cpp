@@ -16,27 +16,42 @@ CProfile::~CProfile() {
             // Destruction cannot report; the old file is still intact.
         }
     }
-    RemoveAll();
+    ForgetRecords();
 }
 
 void CProfile::RemoveAll() {
     m_items.Clear();
     m_index.Clear();
+    m_journal.RemoveAll();
+}
+
+void CProfile::ForgetRecords() {
+    m_items.Clear();
+    m_index.Clear();
+    m_journal.Clear();
+}
+
+void CProfile::TakeRecords(CProfile& other) {
+    m_items.Swap(other.m_items);
+    m_index.SwapEntries(other.m_index);
+    m_fileStamp.swap(other.m_fileStamp);
 }
 
 void CProfile::StartFile(const std::string& path) {
-    RemoveAll();
+    ForgetRecords();
     m_strFile = path;
     m_bLoadFailed = false;
     m_strError.clear();
 }
 
 void CProfile::AddItem(std::string section, std::string key, std::string value) {
+    m_journal.AddItem(section, key, value);
     m_items.Append(std::move(section), std::move(key), std::move(value));
     m_index.Add(m_items.size() - 1);
 }
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
+    m_journal.WriteString(section, key, value);
     const ProfileIndex::Lookup found = m_index.Look(section, key);
     if (found.Position() != ProfileIndex::npos) {
         m_items[found.Position()].SetValue(std::move(value));
@@ -52,10 +67,12 @@ bool CProfile::WriteInt(const std::string& section, const std::string& key, int 
 }
 
 void CProfile::DeleteSection(const std::string& section) {
+    m_journal.DeleteSection(section);
     RemovePositions(m_index.RemoveSection(section));
 }
 
 bool CProfile::DeleteKey(const std::string& section, const std::string& key) {
+    m_journal.DeleteKey(section, key);
     const ProfileIndex::Positions positions = m_index.RemovePair(section, key);
     RemovePositions(positions);
     return !positions.empty();

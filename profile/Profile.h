@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +10,15 @@
 #include "framework/Com.h"
 #include "framework/FileException.h"
 #include "framework/MessageBox.h"
+#include "profile/EditJournal.h"
+#include "profile/FileStamp.h"
 #include "profile/PathFunctions.h"
+#include "profile/ProfileChange.h"
 #include "profile/ProfileIndex.h"
 #include "profile/ProfileItem.h"
 #include "profile/ProfileItems.h"
 
+class ProfileLock;
 class XmlDocument;
 
 // An application's settings: an ordered list of (section, key, value) records
@@ -54,10 +59,30 @@ class CProfile {
     // nor written here: the next Save replaces whatever is there. For a file
     // that holds no profile yet, such as an empty one just made.
     void StartFile(const std::string& path);
+    // Writes every record; with m_bMergeOnSave set, merges instead (Sync).
     bool Save();
     bool SaveAs(const std::string& name);
+    // Merges with the file as other processes left it: under the profile's
+    // lock, reads the file as it is now, makes this store's edits since its
+    // last Load, Save, Sync or Reload over those records, in the order they
+    // were made, writes the result atomically and keeps it as the store's
+    // records. Edits of others to other pairs survive; on one pair the later
+    // Sync wins. False, with nothing written and the reason in GetErrorText(),
+    // when the file fails to load or the lock cannot be taken; throws
+    // CFileException as Save does. A missing file is created.
+    bool Sync();
+    // As Sync, for a caller that already holds the lock on this store's file.
+    bool Sync(const ProfileLock& held);
+    // Reads the file again and makes this store's edits not yet saved over its
+    // records, as Sync would, without writing; `changes`, when given, gets the
+    // (section, key) pairs that were set or removed by doing so. False, with
+    // the store unchanged and the reason in GetErrorText(), when the file fails to load.
+    bool Reload(std::vector<ProfileChange>* changes);
     std::string ResolvePath(const std::string& name);
     const std::string& GetFile() const { return m_strFile; }
+    // The file as this store last wrote or reloaded it, so that a change notice
+    // can tell another process's save from its own.
+    const std::optional<FileStamp>& GetFileStamp() const { return m_fileStamp; }
     // Why the last Load or Save failed, naming the file and, where there is
     // one, the record or the place in the file.
     const std::string& GetErrorText() const { return m_strError; }
@@ -67,6 +92,9 @@ class CProfile {
     void DumpSection(const std::string& section) const;
 
     bool m_bAutoSave = true;
+    // Off by default: a merge takes a lock file beside the profile, and a
+    // program that owns its profile alone wants its whole store written.
+    bool m_bMergeOnSave = false;
 
   private:
     struct SectionGroup {
@@ -78,6 +106,15 @@ class CProfile {
 
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
+    // Empties the store and forgets its edits: what it holds next comes from its file.
+    void ForgetRecords();
+    // Takes the records of `other`, which gets these.
+    void TakeRecords(CProfile& other);
+    // The whole-store write of Save.
+    bool WriteWholeFile();
+    // Reads the file at m_strFile into `fresh` and makes this store's edits
+    // over it; false, with the reason kept, when it fails to load.
+    bool ReadWithEdits(CProfile& fresh);
     // Replaces the records with those of the file at m_strFile; false after telling why.
     bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
@@ -101,6 +138,8 @@ class CProfile {
     mutable ProfileIndex m_index{m_items};
     std::string m_strFile;
     std::string m_strError;
+    EditJournal m_journal;
+    std::optional<FileStamp> m_fileStamp;
     bool m_bInResolve = false;
     bool m_bAddMissing = true;
     bool m_bLoadFailed = false;  // the file at m_strFile could not be read

@@ -26,6 +26,12 @@ class ProfileIndex {
     explicit ProfileIndex(const ProfileItems& items) : m_items(items) {}
 
     void Clear();
+    // Exchanges what the two indexes hold, once their stores have exchanged records.
+    void SwapEntries(ProfileIndex& other) noexcept {
+        m_sections.swap(other.m_sections);
+        std::swap(m_sectionNumbers, other.m_sectionNumbers);
+        std::swap(m_last, other.m_last);
+    }
     // The record at `position` was just appended.
     void Add(std::size_t position);
     // The records from `first` up to the end were just appended, in store order.

@@ -53,6 +53,12 @@ class ProfileItems {
     // stands, by its old position (npos for a hole).
     std::vector<std::size_t> Compact();
     void Clear();
+    void Swap(ProfileItems& other) noexcept {
+        m_segments.swap(other.m_segments);
+        m_removed.swap(other.m_removed);
+        std::swap(m_size, other.m_size);
+        std::swap(m_removedCount, other.m_removedCount);
+    }
 
     // Visits the records in store order, skipping holes.
     template <typename Visit>

@@ -48,7 +48,7 @@ bool CProfile::LoadFile(const std::string& path) {
 }
 
 bool CProfile::ReadFile() {
-    RemoveAll();
+    ForgetRecords();
     m_bLoadFailed = true;
 
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
@@ -68,7 +68,7 @@ bool CProfile::ReadFile() {
             m_index.Clear();
             m_index.AddFrom(0);
         } catch (...) {
-            RemoveAll();
+            ForgetRecords();
         }
         throw;
     }

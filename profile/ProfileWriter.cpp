@@ -192,7 +192,9 @@ bool CProfile::FindUnwritable(std::string& why) const {
     return false;
 }
 
-bool CProfile::Save() {
+bool CProfile::Save() { return m_bMergeOnSave ? Sync() : WriteWholeFile(); }
+
+bool CProfile::WriteWholeFile() {
     // The old content of a file that failed to load is kept aside only once the
     // new content is complete, so a refused save leaves no copy behind.
     const ContentWriter writeDocument = [this](const auto& write, std::string& error) {
@@ -214,5 +216,8 @@ bool CProfile::Save() {
     }
     m_strError.clear();
     m_bLoadFailed = false;
+    // The file now holds every edit.
+    m_journal.Clear();
+    m_fileStamp = FileStamp::Of(m_strFile);
     return true;
 }

@@ -40,6 +40,7 @@ CommandLine::CommandLine() {
     DefineGet();
     DefineEditingCommands();
     DefineListings();
+    DefineWatch();
 }
 
 CLI::App& CommandLine::Define(const std::string& name, const std::string& description,
@@ -128,6 +129,16 @@ void CommandLine::DefineListings() {
         "dump", "the text the store's dump shows", "  zembrit-profile dump settings.xml General\n",
         [](const Arguments& args) { return DumpCommand(args.file, args.optionalSection); });
     AddOptionalSection(dump, "only this section's records");
+}
+
+void CommandLine::DefineWatch() {
+    CLI::App& watch = Define(
+        "watch",
+        "print each change of the file as it happens, until interrupted: a pair set as list "
+        "prints it, a pair removed as section<TAB>key",
+        "  zembrit-profile watch settings.xml\n  zembrit-profile watch settings.xml --json\n",
+        [](const Arguments& args) { return WatchCommand(args.file, args.json, std::cout); });
+    AddJson(watch, R"(one JSON object a line: {"change":"set"|"removed","section","key","value"})");
 }
 
 void CommandLine::DefineEditingCommands() {

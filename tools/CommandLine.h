@@ -49,6 +49,7 @@ class CommandLine {
     void DefineGet();
     void DefineEditingCommands();
     void DefineListings();
+    void DefineWatch();
     void AddSection(CLI::App& command, const std::string& what);
     void AddOptionalSection(CLI::App& command, const std::string& what);
     void AddKey(CLI::App& command);

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "profile/ProfileLock.h"
 #include "tools/Edit.h"
-#include "tools/ProfileLock.h"
 #include "tools/ToolError.h"
 
 // The tool's commands. FILE is a path as typed; output goes to `out`. Each
@@ -43,3 +43,7 @@ ExitCode DeleteCommand(const std::string& file, const std::string& section,
 // The edits that `in` holds (see ReadBatch), all or none; FILE is created when missing.
 ExitCode BatchCommand(const std::string& file, std::istream& in,
                       std::optional<ProfileLock::Seconds> lockTimeout);
+
+// Prints each change of FILE as it settles, until interrupted; throws
+// ToolError when FILE's directory goes away or cannot be watched.
+ExitCode WatchCommand(const std::string& file, bool json, std::ostream& out);

@@ -1,23 +1,31 @@
 // The commands that change a profile: set, add, delete and batch. Each loads,
-// changes and saves the file under the profile's lock, so that writers take
-// turns and no update is lost.
+// changes and merges the file under the profile's lock, the lock that merging
+// programs take too, so that writers take turns and no update is lost.
 
 #include <vector>
 
 #include "tools/BatchInput.h"
 #include "tools/Commands.h"
+#include "tools/Console.h"
 #include "tools/ProfilePath.h"
 #include "tools/ToolProfile.h"
 
 namespace {
 
+ProfileLock::Wait LockWait(const std::string& path,
+                           std::optional<ProfileLock::Seconds> lockTimeout) {
+    return {lockTimeout, [path] {
+                ReportError("waiting for the lock on " + path + " held by another process…");
+            }};
+}
+
 // Applies the edits in order to the file, creating it when missing, and saves once.
 void SaveEdits(const std::string& path, const std::vector<Edit>& edits,
                std::optional<ProfileLock::Seconds> lockTimeout) {
-    const ProfileLock lock(path, lockTimeout);
+    const ProfileLock lock(path, LockWait(path, lockTimeout));
     ToolProfile profile(path, ToolProfile::IfMissing::create);
     for (const Edit& edit : edits) ApplyEdit(edit, profile.Store());
-    profile.Save();
+    profile.Save(lock);
 }
 
 }  // namespace
@@ -38,11 +46,11 @@ ExitCode DeleteCommand(const std::string& file, const std::string& section,
                        std::optional<ProfileLock::Seconds> lockTimeout) {
     const std::string path = AbsoluteProfilePath(file);
     RequireExisting(path);  // before the lock, which would leave a lock file behind
-    const ProfileLock lock(path, lockTimeout);
+    const ProfileLock lock(path, LockWait(path, lockTimeout));
     ToolProfile profile(path, ToolProfile::IfMissing::refuse);
     if (!ApplyEdit({Edit::Kind::erase, section, key, {}}, profile.Store()))
         return ExitCode::noMatch;
-    profile.Save();
+    profile.Save(lock);
     return ExitCode::success;
 }
 

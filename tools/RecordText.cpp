@@ -29,8 +29,22 @@ std::string RecordJson(const CProfileItem& item) {
 }  // namespace
 
 std::string FormatRecordLine(const CProfileItem& item) {
-    return EscapeField(item.GetSection()) + '\t' + EscapeField(item.GetKey()) + '\t' +
-           EscapeField(item.GetValue()) + '\n';
+    return FormatChangeLine(
+        {ProfileChange::Kind::set, item.GetSection(), item.GetKey(), item.GetValue()});
+}
+
+std::string FormatChangeLine(const ProfileChange& change) {
+    const std::string pair = EscapeField(change.section) + '\t' + EscapeField(change.key);
+    if (change.kind == ProfileChange::Kind::removed) return pair + '\n';
+    return pair + '\t' + EscapeField(change.value) + '\n';
+}
+
+std::string FormatChangeJson(const ProfileChange& change) {
+    const Json json = {{"change", change.kind == ProfileChange::Kind::set ? "set" : "removed"},
+                       {"section", change.section},
+                       {"key", change.key},
+                       {"value", change.value}};
+    return JsonText(json, "record [" + change.section + "] " + change.key);
 }
 
 std::string FormatRecordsJson(const std::vector<const CProfileItem*>& items) {

@@ -49,6 +49,7 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(
 
     if (IsEmptyFile(path)) {
         m_profile.StartFile(path);
+        m_fromEmptyFile = true;
         return;
     }
     // Exactly this path: never a default directory or name, and a file that is
@@ -58,12 +59,18 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(
         throw ToolError(WithoutCopyNote(Reason(m_profile, boxes, path, "cannot be loaded"), path));
 }
 
-void ToolProfile::Save() {
+void ToolProfile::Save(const ProfileLock& lock) {
     HeldMessageBoxes boxes;
     try {
-        if (!m_profile.Save())
+        if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock)))
             throw ToolError(Reason(m_profile, boxes, m_path, "cannot be written"));
     } catch (const CFileException& e) {
         throw ToolError(e.m_strFileName + ": cannot be written: " + std::strerror(e.m_lOsError));
     }
+}
+
+std::optional<std::string> ToolProfile::Reload(std::vector<ProfileChange>& changes) {
+    HeldMessageBoxes boxes;
+    if (m_profile.Reload(&changes)) return std::nullopt;
+    return WithoutCopyNote(Reason(m_profile, boxes, m_path, "cannot be loaded"), m_path);
 }

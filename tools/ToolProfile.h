@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "profile/Profile.h"
+#include "profile/ProfileLock.h"
 
 // Throws ToolError unless something exists at `path`.
 void RequireExisting(const std::string& path);
@@ -23,10 +26,18 @@ class ToolProfile {
     const CProfile& Store() const { return m_profile; }
     const std::string& Path() const { return m_path; }
 
-    // Replaces the file with the store's records; throws ToolError when it cannot.
-    void Save();
+    // Reads the file again under the store's edits (CProfile::Reload): the
+    // pairs that changed, or why the file cannot be read now.
+    std::optional<std::string> Reload(std::vector<ProfileChange>& changes);
+
+    // Merges the store's edits into the file under `lock`, the profile's lock
+    // held since before the file was loaded; throws ToolError when it cannot.
+    void Save(const ProfileLock& lock);
 
   private:
     std::string m_path;
     CProfile m_profile;
+    // An empty file holds no profile to merge with; under the lock it still
+    // holds no records, so the whole store is what the merge would write.
+    bool m_fromEmptyFile = false;
 };

@@ -1,4 +1,4 @@
-#include "tools/ProfileLock.h"
+#include "profile/ProfileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
-#include "tools/Console.h"
-#include "tools/ProfilePath.h"
-#include "tools/ToolError.h"
+#include "profile/PathFunctions.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr ProfileLock::Seconds kNoticeAfter{3};
 constexpr auto kTick = std::chrono::milliseconds(100);
 
 [[noreturn]] void ThrowLockError(const std::string& lockPath, int error) {
-    throw ToolError(lockPath + ": cannot lock the profile: " + std::strerror(error));
+    throw ProfileLockError(lockPath + ": cannot lock the profile: " + std::strerror(error));
 }
 
 // Opening for reading is enough to lock, so a lock file that only grants
@@ -91,20 +93,27 @@ bool TryLock(int fd, const std::string& lockPath) {
     std::ostringstream text;
     text << profilePath << ": not changed: another process still held the lock after "
          << timeout.count() << " s";
-    throw ToolError(text.str());
+    throw ProfileLockError(text.str());
+}
+
+// Without a timeout or anyone to tell, the wait needs no clock.
+void WaitQuietly(int fd, const std::string& lockPath) {
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) ThrowLockError(lockPath, errno);
 }
 
 void WaitForLock(int fd, const std::string& lockPath, const std::string& profilePath,
-                 std::optional<ProfileLock::Seconds> timeout) {
+                 const ProfileLock::Wait& wait) {
     if (TryLock(fd, lockPath)) return;
+    if (!wait.timeout && !wait.onLongWait) return WaitQuietly(fd, lockPath);
     const WaitTicker ticker;
     const Clock::time_point start = Clock::now();
     bool noticed = false;
     for (;;) {
         const ProfileLock::Seconds waited = Clock::now() - start;
-        if (timeout && waited >= *timeout) ThrowTimeout(profilePath, *timeout);
-        if (!noticed && waited >= kNoticeAfter) {
-            ReportError("waiting for the lock on " + profilePath + " held by another process…");
+        if (wait.timeout && waited >= *wait.timeout) ThrowTimeout(profilePath, *wait.timeout);
+        if (!noticed && waited >= kNoticeAfter && wait.onLongWait) {
+            wait.onLongWait();
             noticed = true;
         }
         if (flock(fd, LOCK_EX) == 0) return;
@@ -112,16 +121,38 @@ void WaitForLock(int fd, const std::string& lockPath, const std::string& profile
     }
 }
 
+fs::path Canonical(const fs::path& path, const std::string& profilePath) {
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(path, error);
+    if (error)
+        throw ProfileLockError(profilePath + ": cannot lock the profile: " + error.message());
+    return canonical;
+}
+
 }  // namespace
 
-ProfileLock::ProfileLock(const std::string& profilePath, std::optional<Seconds> timeout)
-    : ProfileLock(profilePath, LockPathFor(profilePath), timeout) {}
+std::string LockPathFor(const std::string& profilePath) {
+    // The canonical path stops at a link whose target does not exist yet; such a
+    // link is followed by its text, so that the writers that come before the
+    // target is created lock the same file as those that come after.
+    fs::path path = Canonical(profilePath, profilePath);
+    for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+        const std::optional<std::string> target = SymbolicLinkTarget(path.string());
+        if (!target) return DerivedFilePath(path.string(), "", ".lock");
+        path = Canonical(*target, profilePath);
+    }
+    throw ProfileLockError(profilePath +
+                           ": cannot lock the profile: too many levels of symbolic links");
+}
+
+ProfileLock::ProfileLock(const std::string& profilePath, const Wait& wait)
+    : ProfileLock(profilePath, LockPathFor(profilePath), wait) {}
 
 ProfileLock::ProfileLock(const std::string& profilePath, const std::string& lockPath,
-                         std::optional<Seconds> timeout)
-    : m_file(OpenLockFile(lockPath)) {
+                         const Wait& wait)
+    : m_profilePath(profilePath), m_file(OpenLockFile(lockPath)) {
     MatchProfileAccess(m_file.Fd(), profilePath);
-    WaitForLock(m_file.Fd(), lockPath, profilePath, timeout);
+    WaitForLock(m_file.Fd(), lockPath, profilePath, wait);
 }
 
 ProfileLock::LockFile::~LockFile() { close(m_fd); }

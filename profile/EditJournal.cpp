@@ -1,0 +1,98 @@
+#include "profile/EditJournal.h"
+
+#include <cstring>
+
+#include "profile/Profile.h"
+
+namespace {
+
+using Length = std::uint64_t;
+
+// Reads the edits back in the order they were packed.
+class Reader {
+  public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool AtEnd() const { return m_bytes.empty(); }
+    char Kind() {
+        const char kind = m_bytes.front();
+        m_bytes.remove_prefix(1);
+        return kind;
+    }
+    std::string Text() {
+        Length length = 0;
+        std::memcpy(&length, m_bytes.data(), sizeof length);
+        std::string text(m_bytes.substr(sizeof length, length));
+        m_bytes.remove_prefix(sizeof length + length);
+        return text;
+    }
+
+  private:
+    std::string_view m_bytes;
+};
+
+}  // namespace
+
+void EditJournal::Append(Kind kind, std::initializer_list<std::string_view> texts) {
+    m_bytes.push_back(static_cast<char>(kind));
+    for (const std::string_view text : texts) {
+        const Length length = text.size();
+        m_bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+        m_bytes.append(text);
+    }
+}
+
+void EditJournal::WriteString(const std::string& section, const std::string& key,
+                              const std::string& value) {
+    Append(Kind::writeString, {section, key, value});
+}
+
+void EditJournal::AddItem(const std::string& section, const std::string& key,
+                          const std::string& value) {
+    Append(Kind::addItem, {section, key, value});
+}
+
+void EditJournal::DeleteSection(const std::string& section) {
+    Append(Kind::deleteSection, {section});
+}
+
+void EditJournal::DeleteKey(const std::string& section, const std::string& key) {
+    Append(Kind::deleteKey, {section, key});
+}
+
+void EditJournal::RemoveAll() {
+    // What came before is gone whatever the file holds, so it need not be made again.
+    m_bytes.clear();
+    Append(Kind::removeAll, {});
+}
+
+void EditJournal::ApplyTo(CProfile& store) const {
+    Reader edits(m_bytes);
+    while (!edits.AtEnd()) {
+        switch (static_cast<Kind>(edits.Kind())) {
+            case Kind::writeString: {
+                std::string section = edits.Text();
+                std::string key = edits.Text();
+                store.WriteString(section, key, edits.Text());
+                break;
+            }
+            case Kind::addItem: {
+                std::string section = edits.Text();
+                std::string key = edits.Text();
+                store.AddItem(std::move(section), std::move(key), edits.Text());
+                break;
+            }
+            case Kind::deleteSection:
+                store.DeleteSection(edits.Text());
+                break;
+            case Kind::deleteKey: {
+                std::string section = edits.Text();
+                store.DeleteKey(section, edits.Text());
+                break;
+            }
+            case Kind::removeAll:
+                store.RemoveAll();
+                break;
+        }
+    }
+}

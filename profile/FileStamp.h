@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+// What tells one content of a file from the next: the file itself (a save
+// by rename makes a new one) and its size and modification time (an edit in
+// place changes them).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNanoseconds = 0;
+
+    // The stamp of what is at `path` now, following links; nothing when nothing is there.
+    static std::optional<FileStamp> Of(const std::string& path);
+    bool operator==(const FileStamp&) const = default;
+};

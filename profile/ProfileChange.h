@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// One (section, key) pair that differs between two contents of a profile:
+// set (added, or its value changed) with its new value, or removed with the
+// value it had.
+struct ProfileChange {
+    enum class Kind { set, removed };
+
+    Kind kind;
+    std::string section;
+    std::string key;
+    std::string value;
+
+    bool operator==(const ProfileChange&) const = default;
+};

@@ -1,0 +1,87 @@
+// Merging with the file as other processes left it, and reading it again.
+
+#include <stdexcept>
+
+#include "profile/Profile.h"
+#include "profile/ProfileChanges.h"
+#include "profile/ProfileLock.h"
+
+namespace {
+
+// The reader's message boxes belong to Load; a merge or a reload tells its
+// caller through its result instead.
+class SilencedMessageBoxes {
+  public:
+    SilencedMessageBoxes()
+        : m_previous(AfxSetMessageBoxHandler(
+              [](const std::string&, const std::string&, unsigned) { return IDOK; })) {}
+    ~SilencedMessageBoxes() { AfxSetMessageBoxHandler(std::move(m_previous)); }
+    SilencedMessageBoxes(const SilencedMessageBoxes&) = delete;
+    SilencedMessageBoxes& operator=(const SilencedMessageBoxes&) = delete;
+
+  private:
+    MessageBoxHandler m_previous;
+};
+
+}  // namespace
+
+bool CProfile::ReadWithEdits(CProfile& fresh) {
+    fresh.m_bAutoSave = false;
+    bool loaded = false;
+    {
+        const SilencedMessageBoxes silenced;
+        loaded = fresh.LoadFile(m_strFile);
+    }
+    if (!loaded) {
+        // As after a failed Load: what is on disk now is kept from being overwritten.
+        m_bLoadFailed = true;
+        m_strError = fresh.GetErrorText();
+        return false;
+    }
+    m_journal.ApplyTo(fresh);
+    return true;
+}
+
+bool CProfile::Sync() {
+    if (m_strFile.empty()) {
+        m_strError = "the profile has no file yet: Load or SaveAs names one";
+        return false;
+    }
+    try {
+        const ProfileLock lock(m_strFile);
+        return Sync(lock);
+    } catch (const ProfileLockError& e) {
+        m_strError = e.what();
+        return false;
+    }
+}
+
+bool CProfile::Sync(const ProfileLock& held) {
+    if (held.ProfilePath() != m_strFile)
+        throw std::invalid_argument("the lock held is that of " + held.ProfilePath() + ", not of " +
+                                    m_strFile);
+    CProfile merged;
+    if (!ReadWithEdits(merged)) return false;
+    if (!merged.WriteWholeFile()) {
+        m_strError = merged.GetErrorText();
+        return false;
+    }
+    TakeRecords(merged);
+    m_journal.Clear();
+    m_bLoadFailed = false;
+    m_strError.clear();
+    return true;
+}
+
+bool CProfile::Reload(std::vector<ProfileChange>* changes) {
+    // Taken before reading: a change made meanwhile is seen again, not missed.
+    const std::optional<FileStamp> stamp = FileStamp::Of(m_strFile);
+    CProfile fresh;
+    if (!ReadWithEdits(fresh)) return false;
+    if (changes) *changes = ChangesBetween(*this, fresh);
+    TakeRecords(fresh);
+    m_fileStamp = stamp;
+    m_bLoadFailed = false;
+    m_strError.clear();
+    return true;
+}
