@@ -40,6 +40,7 @@ void CProfile::TakeRecords(CProfile& other) {
 void CProfile::StartFile(const std::string& path) {
     ForgetRecords();
     m_strFile = path;
+    m_fileStamp.reset();
     m_bLoadFailed = false;
     m_strError.clear();
 }

@@ -50,6 +50,8 @@ bool CProfile::LoadFile(const std::string& path) {
 bool CProfile::ReadFile() {
     ForgetRecords();
     m_bLoadFailed = true;
+    // Taken before reading: a change made meanwhile is seen again, not missed.
+    m_fileStamp = FileStamp::Of(m_strFile);
 
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
     if (!document) {

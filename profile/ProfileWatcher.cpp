@@ -50,12 +50,18 @@ CProfileWatcher::CProfileWatcher(const CProfile& profile)
       m_timer(
           Checked(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC), "timerfd_create")),
       m_poll(Checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1")),
-      m_known(FileStamp::Of(profile.GetFile())) {
+      m_known(profile.GetFileStamp()) {
     if (m_directory.empty()) m_directory = ".";
     if (inotify_add_watch(m_events.fd, m_directory.c_str(), kFileEvents | IN_ONLYDIR) < 0)
         throw std::system_error(errno, std::generic_category(), m_directory);
     AddToPoll(m_poll.fd, m_events.fd, "epoll_ctl");
     AddToPoll(m_poll.fd, m_timer.fd, "epoll_ctl");
+    // What changed since the store last read or wrote the file, before the
+    // watch began, has no event to tell it.
+    if (FileStamp::Of(profile.GetFile()) != m_known) {
+        m_pending = true;
+        StartSettling();
+    }
 }
 
 CProfileWatcher::~CProfileWatcher() = default;

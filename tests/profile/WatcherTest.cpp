@@ -92,6 +92,26 @@ TEST_F(Watcher, SeesAnEditInPlace) {
     EXPECT_EQ(Reloaded(), (std::vector<ProfileChange>{{Kind::set, "S", "other", "3"}}));
 }
 
+// A change that lands after the store read its file but before the watch
+// began has no event of its own; it is told all the same.
+TEST_F(Watcher, SeesAChangeMadeBeforeItStartedWatching) {
+    CProfile loaded;
+    loaded.m_bAutoSave = false;
+    ASSERT_TRUE(loaded.LoadFile(path));
+    InAnotherProcess([this] {
+        CProfile other;
+        other.m_bAutoSave = false;
+        if (!other.LoadFile(path)) _exit(1);
+        other.WriteString("S", "k", "early");
+        if (!other.Sync()) _exit(1);
+    });
+    CProfileWatcher watcher(loaded);
+    ASSERT_EQ(NextNotice(watcher, kBound), Notice::changed);
+    std::vector<ProfileChange> changes;
+    ASSERT_TRUE(loaded.Reload(&changes));
+    EXPECT_EQ(changes, (std::vector<ProfileChange>{{Kind::set, "S", "k", "early"}}));
+}
+
 TEST_F(Watcher, DoesNotTellTheStoresOwnSaves) {
     CProfileWatcher watcher(store);
     store.WriteString("S", "k", "mine");
