@@ -32,6 +32,7 @@ install(TARGETS zembrit_profile zembrit_framework
 install(FILES
     ${PROJECT_SOURCE_DIR}/profile/Profile.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
+    ${PROJECT_SOURCE_DIR}/profile/SectionName.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
     ${PROJECT_SOURCE_DIR}/profile/PageMemory.h

@@ -3,11 +3,14 @@
 #include <bit>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "profile/PageMemory.h"
 #include "profile/ProfileItem.h"
+#include "profile/SectionName.h"
 
 // The store's records, in store order, held in segments that double in size:
 // appending never moves a record and costs no allocation of its own, and a
@@ -30,18 +33,19 @@ class ProfileItems {
     CProfileItem& operator[](std::size_t position) { return *Record(position); }
     const CProfileItem& operator[](std::size_t position) const { return *Record(position); }
 
-    // Constructs the record at the end from what CProfileItem's constructors take.
-    template <typename... Fields>
-    void Append(Fields&&... fields) {
+    // Appends a record. Records appended one after another to a section
+    // spelled alike, as a file's are, share one copy of its name.
+    void Append(std::string_view section, std::string_view key, std::string value) {
         const Place place = PlaceOf(m_size);
         if (place.segment == m_segments.size())
             m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
         if (place.offset % kPreparedRecords == 0)
             m_segments[place.segment].Prepare(place.offset * sizeof(CProfileItem),
                                               kPreparedRecords * sizeof(CProfileItem));
+        if (section != m_lastSection.Text()) m_lastSection = SectionName(std::string(section));
         m_removed.push_back(false);
         try {
-            std::construct_at(Record(m_size), std::forward<Fields>(fields)...);
+            std::construct_at(Record(m_size), m_lastSection.Share(), key, std::move(value));
         } catch (...) {
             m_removed.pop_back();
             throw;
@@ -92,4 +96,5 @@ class ProfileItems {
     std::vector<bool> m_removed;
     std::size_t m_size = 0;
     std::size_t m_removedCount = 0;
+    SectionName m_lastSection;  // of the record appended last
 };

@@ -220,6 +220,22 @@ TEST(Store, LargeStoreKeepsOrderAndLookupsThroughDeletionsAndRegrowth) {
     EXPECT_EQ(profile.GetString("S0", "k0", "gone"), "gone");
 }
 
+// The records of a section share its name; a copy of one holds its own.
+TEST(Store, ACopiedRecordKeepsItsTextsWhenTheStoreLetsGoOfItsRecords) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"Section", "a", "1"}, {"Section", "b", "2"}});
+    const CProfileItem copied = profile.GetItem(1);
+    CProfileItem assigned;
+    assigned = profile.GetItem(0);
+    profile.DeleteSection("Section");
+    profile.WriteString("Section", "c", "3");
+    profile.RemoveAll();
+    EXPECT_EQ(Record(copied.GetSection(), copied.GetKey(), copied.GetValue()),
+              Record("Section", "b", "2"));
+    EXPECT_EQ(Record(assigned.GetSection(), assigned.GetKey(), assigned.GetValue()),
+              Record("Section", "a", "1"));
+}
+
 TEST(Store, RemoveAllEmptiesTheStore) {
     MemoryProfile profile;
     test::Fill(profile, {{"S", "k", "v"}, {"T", "k", "v"}});
