@@ -88,7 +88,7 @@ std::vector<std::size_t> ResultTable::Sizes() const {
 }
 
 void ResultTable::Print(std::ostream& out) const {
-    out << "| workload | N | subject | ms | MB/s | ns/op | peak MB | × pugixml | × raw write | "
+    out << "| workload | N | subject | ms | MB/s | ns/op | peak MB | × pugixml | × bare cost | "
            "× best peer |\n"
         << "|---|--:|---|--:|--:|--:|--:|--:|--:|--:|\n";
     for (const Workload workload : kWorkloads) {
@@ -116,8 +116,9 @@ void ResultTable::PrintRow(std::ostream& out, const Measurement& row) const {
         << " | " << Format("%.0f", row.NanosecondsPerOperation()) << " | "
         << Format("%.1f", row.peakMegabytes) << " | "
         << (moves ? Ratio(row, Find(row.workload, row.records, kPugixml)) : "–") << " | "
-        << (row.workload == Workload::Save ? Ratio(row, Find(row.workload, row.records, kRawWrite))
-                                           : "–")
+        << (BareCostOf(row.workload)
+                ? Ratio(row, Find(row.workload, row.records, *BareCostOf(row.workload)))
+                : "–")
         << " | "
         << (row.role == Role::Store ? Ratio(row, BestPeer(row.workload, row.records)) : "–")
         << " |\n";
