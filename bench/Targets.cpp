@@ -87,6 +87,16 @@ void CheckLinear(const ResultTable& table, Workload workload, std::ostream& out)
     }
 }
 
+// Counts show what times on a shared machine cannot: whether the work per operation stays flat.
+void CheckFlatInstructions(const ResultTable& table, Workload workload, std::ostream& out) {
+    const Measurement* small = table.Store(workload, kLinearFrom);
+    const Measurement* large = table.Store(workload, kLargest);
+    if (small != nullptr && large != nullptr && small->instructions && large->instructions) {
+        Report(out, std::string(WorkloadName(workload)) + " instructions per operation, 1M / 10k",
+               *large->InstructionsPerOperation() / *small->InstructionsPerOperation(), 1.2);
+    }
+}
+
 }  // namespace
 
 void PrintTargets(const ResultTable& table, std::ostream& out) {
@@ -102,4 +112,6 @@ void PrintTargets(const ResultTable& table, std::ostream& out) {
     }
     CheckLinear(table, Workload::Build, out);
     CheckLinear(table, Workload::Edit, out);
+    CheckFlatInstructions(table, Workload::Build, out);
+    CheckFlatInstructions(table, Workload::Edit, out);
 }
