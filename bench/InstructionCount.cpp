@@ -8,13 +8,12 @@
 #include <fstream>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // Runs `arguments` with its output thrown away; true when it exits with 0.
 bool RunQuietly(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
