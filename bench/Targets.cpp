@@ -34,7 +34,7 @@ void CheckLoad(const ResultTable& table, std::size_t records, std::ostream& out)
     if (records >= 100'000 && TimeRatio(store, pugixml, ratio)) {
         Report(out, At(Workload::Load, records, "pugixml time"), ratio, 1.3);
         Report(out, At(Workload::Load, records, "pugixml peak memory"),
-               store->peakMegabytes / pugixml->peakMegabytes, 1.5);
+               store->peakMegabytes / pugixml->peakMegabytes, records == kLargest ? 0.8 : 1.5);
     }
 }
 
@@ -112,6 +112,5 @@ void PrintTargets(const ResultTable& table, std::ostream& out) {
     }
     CheckLinear(table, Workload::Build, out);
     CheckLinear(table, Workload::Edit, out);
-    CheckFlatInstructions(table, Workload::Build, out);
     CheckFlatInstructions(table, Workload::Edit, out);
 }

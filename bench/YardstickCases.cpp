@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/BenchCase.h"
+#include "profile/ProfileItem.h"
 
 namespace {
 
@@ -63,16 +64,26 @@ TimedWork PrepareDurableSave(const BenchData& data) {
     };
 }
 
-// A store of N records laid out as the store holds them, and as many random
-// value replacements as EDIT performs operations: what is left is the cost of
-// reaching records spread over the store's memory.
+// N records as the store holds them, and as many random ones given a new
+// value as EDIT performs operations: what is left is reaching a record spread
+// over the store's memory. As with a caller's edits, each reaches its record
+// only once the one before is done: the next position waits on the record
+// just written (the size's top bits are always zero), so the processor cannot
+// fetch the records of several edits at once.
 TimedWork PrepareBareEdit(const BenchData& data) {
-    auto records = std::make_shared<std::vector<RecordText>>(data.AllRecords());
+    auto records = std::make_shared<std::vector<CProfileItem>>();
+    for (RecordText& record : data.AllRecords())
+        records->emplace_back(std::move(record.section), std::move(record.key),
+                              std::move(record.value));
     auto writes = std::make_shared<std::vector<RecordText>>(data.MakeEditPlan(false).writes);
     auto touched = std::make_shared<std::vector<std::size_t>>(data.TouchedRecords());
     return [records, writes, touched] {
-        for (std::size_t i = 0; i < touched->size(); ++i)
-            (*records)[(*touched)[i]].value = (*writes)[i % writes->size()].value;
+        std::size_t carry = 0;
+        for (std::size_t i = 0; i < touched->size(); ++i) {
+            CProfileItem& record = (*records)[(*touched)[i] + carry];
+            record.SetValue((*writes)[i % writes->size()].value);
+            carry = record.GetValue().size() >> 62;
+        }
     };
 }
 
