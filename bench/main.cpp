@@ -1,5 +1,5 @@
-// Times our profile store against pugixml, a raw atomic write and the
-// settings libraries users might pick instead, and prints one table.
+// Times our profile store against pugixml, the bare costs of a save and an
+// edit, and the settings libraries users might pick instead, and prints one table.
 //
 //   zembrit_bench [--sizes 1000,10000,100000,1000000] [--runs 5]
 //                 [--only CProfile,pugixml] [--workloads LOAD,SAVE] [--dir DIRECTORY]
