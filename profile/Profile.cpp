@@ -41,7 +41,9 @@ bool CProfile::WriteString(const std::string& section, const std::string& key, s
     if (found.Position() != ProfileIndex::npos) {
         m_items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {
-        m_items.Append(m_index.NameFor(found, section), key, std::move(value));
+        if (!m_items.SharesSectionName(section))
+            m_items.ShareSectionName(m_index.NameFor(found, section));
+        m_items.Append(section, key, std::move(value));
         m_index.AddMissing(found, m_items.size() - 1);
     }
     return true;
