@@ -50,9 +50,9 @@ format-check: deps
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
-# The benchmark: the profile store against pugixml, a raw write and other
-# settings libraries, at 1k to 1M records. BENCH_ARGS passes options, such as
-# BENCH_ARGS="--sizes 1000,10000 --runs 3".
+# The benchmark: the profile store against pugixml, the bare costs of a save
+# and an edit, and other settings libraries, at 1k to 1M records. BENCH_ARGS
+# passes options, such as BENCH_ARGS="--sizes 1000,10000 --runs 3".
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
 .PHONY: bench

@@ -13,3 +13,14 @@ void Require(bool succeeded, const std::string& what) {
         throw std::runtime_error(what + " failed");
     }
 }
+
+const std::string* BareCostOf(Workload workload) {
+    switch (workload) {
+        case Workload::Save:
+            return &kDurableWrite;
+        case Workload::Edit:
+            return &kBareEdit;
+        default:
+            return nullptr;
+    }
+}

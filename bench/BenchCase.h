@@ -10,8 +10,8 @@
 // Sync: one edit of a loaded store merged into its file (read, edit, write).
 enum class Workload { Load, Save, Build, Edit, Sync };
 
-// Our store, what it is measured against (pugixml, the raw write), or a
-// library users might pick instead.
+// Our store, what it is measured against (pugixml, the bare costs of a save
+// and an edit), or a library users might pick instead.
 enum class Role { Store, Yardstick, Peer };
 
 // One subject doing one workload. The preparation may keep references to the
@@ -26,7 +26,13 @@ using BenchCases = std::vector<BenchCase>;
 
 // The yardsticks, which the table's ratios are taken against.
 inline const std::string kPugixml = "pugixml";
-inline const std::string kRawWrite = "write+fdatasync+rename";
+// What any durable atomic replace of the file must at least do.
+inline const std::string kDurableWrite = "write+fdatasync+rename+fsync(dir)";
+// What any edit must at least do: reach a random record of the store and replace its value.
+inline const std::string kBareEdit = "touch+replace value";
+
+// The yardstick whose cost `workload` is held against, or null.
+const std::string* BareCostOf(Workload workload);
 
 BenchCases StoreCases(const BenchData& data);
 BenchCases YardstickCases(const BenchData& data);

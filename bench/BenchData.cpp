@@ -131,3 +131,11 @@ EditPlan BenchData::MakeEditPlan(bool varyCase) const {
 std::size_t BenchData::EditOperations() const {
     return m_editedRecords.size() + (Sections() + 9) / 10 + m_deletedKeys.size();
 }
+
+std::vector<std::size_t> BenchData::TouchedRecords() const {
+    std::vector<std::size_t> touched = m_editedRecords;
+    std::mt19937 random(kSeed + 1);
+    std::uniform_int_distribution<std::size_t> anyRecord(0, m_records - 1);
+    while (touched.size() < EditOperations()) touched.push_back(anyRecord(random));
+    return touched;
+}

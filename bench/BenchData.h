@@ -48,6 +48,8 @@ class BenchData {
     // With `varyCase`, the names of the writes come in mixed letter case.
     EditPlan MakeEditPlan(bool varyCase) const;
     std::size_t EditOperations() const;
+    // EditOperations() records at random: where the bare cost of an edit reaches.
+    std::vector<std::size_t> TouchedRecords() const;
 
   private:
     std::size_t m_records;

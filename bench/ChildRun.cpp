@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +40,11 @@ RunSample MeasureHere(const PrepareWork& prepare) {
     ResetPeakMemory();
     const double startBytes = StatusBytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
+    // Under callgrind started with --collect-atstart=no, only the timed part
+    // counts; otherwise the toggles do nothing.
+    CALLGRIND_TOGGLE_COLLECT;
     work();
+    CALLGRIND_TOGGLE_COLLECT;
     const auto stop = std::chrono::steady_clock::now();
     const double peakBytes = StatusBytes("VmHWM");
     return {std::chrono::duration<double, std::milli>(stop - start).count(),

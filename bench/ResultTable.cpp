@@ -52,6 +52,11 @@ double Measurement::NanosecondsPerOperation() const {
     return milliseconds ? *milliseconds * 1e6 / static_cast<double>(operations) : 0;
 }
 
+std::optional<double> Measurement::InstructionsPerOperation() const {
+    if (!instructions) return std::nullopt;
+    return *instructions / static_cast<double>(operations);
+}
+
 const Measurement* ResultTable::Find(Workload workload, std::size_t records,
                                      const std::string& subject) const {
     for (const Measurement& row : m_rows) {
@@ -91,9 +96,10 @@ std::vector<std::size_t> ResultTable::Sizes() const {
 }
 
 void ResultTable::Print(std::ostream& out) const {
-    out << "| workload | N | subject | ms | MB/s | ns/op | peak MB | × pugixml | × raw write | "
+    out << "| workload | N | subject | ms | MB/s | ns/op | instr/op | peak MB | × pugixml | × bare "
+           "cost | "
            "× best peer |\n"
-        << "|---|--:|---|--:|--:|--:|--:|--:|--:|--:|\n";
+        << "|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|\n";
     for (const Workload workload : kWorkloads) {
         for (const std::size_t records : Sizes()) {
             for (const Measurement& row : m_rows) {
@@ -111,16 +117,18 @@ void ResultTable::PrintRow(std::ostream& out, const Measurement& row) const {
     out << "| " << WorkloadName(row.workload) << " | " << row.records << " | " << row.subject
         << " | ";
     if (!row.milliseconds) {
-        out << "failed | | | | | | |\n";
+        out << "failed | | | | | | | |\n";
         return;
     }
     const double ms = *row.milliseconds;
     out << Milliseconds(ms) << " | " << (moves ? Format("%.0f", fileMegabytes * 1000 / ms) : "–")
         << " | " << Format("%.0f", row.NanosecondsPerOperation()) << " | "
+        << (row.instructions ? Format("%.0f", *row.InstructionsPerOperation()) : "–") << " | "
         << Format("%.1f", row.peakMegabytes) << " | "
         << (moves ? Ratio(row, Find(row.workload, row.records, kPugixml)) : "–") << " | "
-        << (row.workload == Workload::Save ? Ratio(row, Find(row.workload, row.records, kRawWrite))
-                                           : "–")
+        << (BareCostOf(row.workload)
+                ? Ratio(row, Find(row.workload, row.records, *BareCostOf(row.workload)))
+                : "–")
         << " | "
         << (row.role == Role::Store ? Ratio(row, BestPeer(row.workload, row.records)) : "–")
         << " |\n";

@@ -18,8 +18,10 @@ struct Measurement {
     std::size_t operations = 0;          // for the cost per operation
     std::optional<double> milliseconds;  // empty when a run failed
     double peakMegabytes = 0;            // the highest of the runs
+    std::optional<double> instructions;  // of one run, where counted
 
     double NanosecondsPerOperation() const;
+    std::optional<double> InstructionsPerOperation() const;
 };
 
 class ResultTable {

@@ -34,15 +34,36 @@ void CheckLoad(const ResultTable& table, std::size_t records, std::ostream& out)
     if (records >= 100'000 && TimeRatio(store, pugixml, ratio)) {
         Report(out, At(Workload::Load, records, "pugixml time"), ratio, 1.3);
         Report(out, At(Workload::Load, records, "pugixml peak memory"),
-               store->peakMegabytes / pugixml->peakMegabytes, 1.5);
+               store->peakMegabytes / pugixml->peakMegabytes, records == kLargest ? 0.8 : 1.5);
     }
 }
 
-void CheckSave(const ResultTable& table, std::size_t records, std::ostream& out) {
+// How many times its bare cost a workload may take at a size; 0 for no target.
+double BareCostLimit(Workload workload, std::size_t records) {
+    if (workload == Workload::Save) return records >= 100'000 ? 1.25 : 1.5;
+    if (workload != Workload::Edit) return 0;
+    // An edit's own work weighs most where the records still fit in the caches.
+    switch (records) {
+        case 10'000:
+            return 3.0;
+        case 100'000:
+            return 2.0;
+        case kLargest:
+            return 1.5;
+        default:
+            return 0;
+    }
+}
+
+void CheckBareCost(const ResultTable& table, Workload workload, std::size_t records,
+                   std::ostream& out) {
+    const std::string* bareCost = BareCostOf(workload);
+    const double limit = BareCostLimit(workload, records);
     double ratio = 0;
-    if (TimeRatio(table.Store(Workload::Save, records),
-                  table.Find(Workload::Save, records, kRawWrite), ratio)) {
-        Report(out, At(Workload::Save, records, "raw write"), ratio, 1.5);
+    if (bareCost != nullptr && limit > 0 &&
+        TimeRatio(table.Store(workload, records), table.Find(workload, records, *bareCost),
+                  ratio)) {
+        Report(out, At(workload, records, bareCost->c_str()), ratio, limit);
     }
 }
 
@@ -79,13 +100,24 @@ void CheckLinear(const ResultTable& table, Workload workload, std::ostream& out)
     }
 }
 
+// Counts show what times on a shared machine cannot: whether the work per operation stays flat.
+void CheckFlatInstructions(const ResultTable& table, Workload workload, std::ostream& out) {
+    const Measurement* small = table.Store(workload, kLinearFrom);
+    const Measurement* large = table.Store(workload, kLargest);
+    if (small != nullptr && large != nullptr && small->instructions && large->instructions) {
+        Report(out, std::string(WorkloadName(workload)) + " instructions per operation, 1M / 10k",
+               *large->InstructionsPerOperation() / *small->InstructionsPerOperation(), 1.2);
+    }
+}
+
 }  // namespace
 
 void PrintTargets(const ResultTable& table, std::ostream& out) {
     out << "\nTargets:\n";
     for (const std::size_t records : table.Sizes()) {
         CheckLoad(table, records, out);
-        CheckSave(table, records, out);
+        CheckBareCost(table, Workload::Save, records, out);
+        CheckBareCost(table, Workload::Edit, records, out);
         CheckSync(table, records, out);
         for (const Workload workload :
              {Workload::Load, Workload::Save, Workload::Build, Workload::Edit}) {
@@ -94,4 +126,5 @@ void PrintTargets(const ResultTable& table, std::ostream& out) {
     }
     CheckLinear(table, Workload::Build, out);
     CheckLinear(table, Workload::Edit, out);
+    CheckFlatInstructions(table, Workload::Edit, out);
 }

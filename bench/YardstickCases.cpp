@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "bench/BenchCase.h"
+#include "profile/ProfileItem.h"
 
 namespace {
 
@@ -43,8 +45,9 @@ void WriteAll(int file, const std::string& text) {
     }
 }
 
-// What any atomic replace of the file must at least do.
-TimedWork PrepareRawSave(const BenchData& data) {
+// The same bytes as the store writes, made durable under the file's name:
+// without the directory's flush a crash could still bring back the old file.
+TimedWork PrepareDurableSave(const BenchData& data) {
     auto target = data.SaveTarget(data.XmlPath(), "raw");
     return [target, &data] {
         const std::string temporary = target.string() + ".new";
@@ -54,6 +57,33 @@ TimedWork PrepareRawSave(const BenchData& data) {
         Require(fdatasync(file) == 0, "fdatasync");
         Require(close(file) == 0, "close");
         Require(std::rename(temporary.c_str(), target.c_str()) == 0, "rename");
+        const int directory = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+        Require(directory >= 0, "open the directory");
+        Require(fsync(directory) == 0, "fsync the directory");
+        Require(close(directory) == 0, "close the directory");
+    };
+}
+
+// N records as the store holds them, and as many random ones given a new
+// value as EDIT performs operations: what is left is reaching a record spread
+// over the store's memory. As with a caller's edits, each reaches its record
+// only once the one before is done: the next position waits on the record
+// just written (the size's top bits are always zero), so the processor cannot
+// fetch the records of several edits at once.
+TimedWork PrepareBareEdit(const BenchData& data) {
+    auto records = std::make_shared<std::vector<CProfileItem>>();
+    for (RecordText& record : data.AllRecords())
+        records->emplace_back(std::move(record.section), std::move(record.key),
+                              std::move(record.value));
+    auto writes = std::make_shared<std::vector<RecordText>>(data.MakeEditPlan(false).writes);
+    auto touched = std::make_shared<std::vector<std::size_t>>(data.TouchedRecords());
+    return [records, writes, touched] {
+        std::size_t carry = 0;
+        for (std::size_t i = 0; i < touched->size(); ++i) {
+            CProfileItem& record = (*records)[(*touched)[i] + carry];
+            record.SetValue((*writes)[i % writes->size()].value);
+            carry = record.GetValue().size() >> 62;
+        }
     };
 }
 
@@ -63,6 +93,8 @@ BenchCases YardstickCases(const BenchData& data) {
     return {
         {Workload::Load, Role::Yardstick, kPugixml, [&data] { return PreparePugiLoad(data); }},
         {Workload::Save, Role::Yardstick, kPugixml, [&data] { return PreparePugiSave(data); }},
-        {Workload::Save, Role::Yardstick, kRawWrite, [&data] { return PrepareRawSave(data); }},
+        {Workload::Save, Role::Yardstick, kDurableWrite,
+         [&data] { return PrepareDurableSave(data); }},
+        {Workload::Edit, Role::Yardstick, kBareEdit, [&data] { return PrepareBareEdit(data); }},
     };
 }

@@ -1,8 +1,12 @@
-// Times our profile store against pugixml, a raw atomic write and the
-// settings libraries users might pick instead, and prints one table.
+// Times our profile store against pugixml, the bare costs of a save and an
+// edit, and the settings libraries users might pick instead, and prints one table.
 //
 //   zembrit_bench [--sizes 1000,10000,100000,1000000] [--runs 5]
 //                 [--only CProfile,pugixml] [--workloads LOAD,SAVE] [--dir DIRECTORY]
+//                 [--instructions yes]
+//
+// With --instructions, the store and its yardsticks are also counted under callgrind, one
+// more run each, which takes a minute or more at a million records.
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchCase.h"
+#include "bench/InstructionCount.h"
 #include "bench/ResultTable.h"
 #include "bench/Targets.h"
 
@@ -25,6 +30,7 @@ struct Options {
     std::vector<std::string> only;       // subjects to run; all when empty
     std::vector<std::string> workloads;  // workloads to run; all when empty
     std::filesystem::path directory;
+    bool instructions = false;  // count the store's instructions under callgrind
 };
 
 std::vector<std::string> SplitList(const std::string& list) {
@@ -54,6 +60,8 @@ Options ParseOptions(int argc, char** argv) {
             options.workloads = SplitList(value);
         } else if (name == "--dir") {
             options.directory = value;
+        } else if (name == "--instructions") {
+            options.instructions = value == "yes";
         } else {
             throw std::invalid_argument("unknown option " + name);
         }
@@ -115,7 +123,8 @@ Measurement Summarise(const Runs& runs, const BenchData& data) {
                             .fileBytes = data.XmlText().size(),
                             .operations = Operations(runs.benchCase->workload, data),
                             .milliseconds = std::nullopt,
-                            .peakMegabytes = runs.peakMegabytes};
+                            .peakMegabytes = runs.peakMegabytes,
+                            .instructions = std::nullopt};
     if (runs.failed) return measurement;
     std::vector<double> times = runs.times;
     const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
@@ -154,7 +163,14 @@ void MeasureSize(const Options& options, std::size_t records, ResultTable& table
             runs->peakMegabytes = std::max(runs->peakMegabytes, sample->peakMegabytes);
         }
     }
-    for (const Runs& runs : all) table.Add(Summarise(runs, data));
+    for (const Runs& runs : all) {
+        Measurement measurement = Summarise(runs, data);
+        if (options.instructions && runs.benchCase->role != Role::Peer)
+            measurement.instructions =
+                CountInstructions(runs.benchCase->subject, WorkloadName(runs.benchCase->workload),
+                                  records, options.directory);
+        table.Add(std::move(measurement));
+    }
     std::filesystem::remove_all(data.Directory());
 }
 

@@ -37,6 +37,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/FileStamp.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileLock.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileWatcher.h
+    ${PROJECT_SOURCE_DIR}/profile/SectionName.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
     ${PROJECT_SOURCE_DIR}/profile/PageMemory.h

@@ -45,9 +45,9 @@ void CProfile::StartFile(const std::string& path) {
     m_strError.clear();
 }
 
-void CProfile::AddItem(std::string section, std::string key, std::string value) {
+void CProfile::AddItem(const std::string& section, const std::string& key, std::string value) {
     m_journal.AddItem(section, key, value);
-    m_items.Append(std::move(section), std::move(key), std::move(value));
+    m_items.Append(section, key, std::move(value));
     m_index.Add(m_items.size() - 1);
 }
 
@@ -57,7 +57,9 @@ bool CProfile::WriteString(const std::string& section, const std::string& key, s
     if (found.Position() != ProfileIndex::npos) {
         m_items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {
-        m_items.Append(std::string_view(section), std::string_view(key), std::move(value));
+        if (!m_items.SharesSectionName(section))
+            m_items.ShareSectionName(m_index.NameFor(found, section));
+        m_items.Append(section, key, std::move(value));
         m_index.AddMissing(found, m_items.size() - 1);
     }
     return true;

@@ -33,7 +33,7 @@ class CProfile {
 
     // Editing, in memory only.
     void RemoveAll();
-    void AddItem(std::string section, std::string key, std::string value);
+    void AddItem(const std::string& section, const std::string& key, std::string value);
     bool WriteString(const std::string& section, const std::string& key, std::string value);
     bool WriteInt(const std::string& section, const std::string& key, int value);
     void DeleteSection(const std::string& section);

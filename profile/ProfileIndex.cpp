@@ -15,12 +15,12 @@ void ProfileIndex::Clear() {
 }
 
 std::size_t ProfileIndex::FindSection(std::string_view section) const {
-    if (m_last != npos && SameName(m_sections[m_last].name, section)) return m_last;
+    if (m_last != npos && SameName(m_sections[m_last].name.Text(), section)) return m_last;
     return m_sectionNumbers.Find(SectionNameOf{m_sections}, section);
 }
 
 ProfileIndex::Section& ProfileIndex::SectionOf(const std::string& section) {
-    if (m_last == npos || !SameName(m_sections[m_last].name, section)) {
+    if (m_last == npos || !SameName(m_sections[m_last].name.Text(), section)) {
         const NameTable::Lookup lookup = m_sectionNumbers.Look(SectionNameOf{m_sections}, section);
         m_last = lookup.number;
         if (m_last == npos) {
@@ -34,12 +34,13 @@ ProfileIndex::Section& ProfileIndex::SectionOf(const std::string& section) {
 
 void ProfileIndex::ForgetSection(std::size_t number) {
     const SectionNameOf nameOf{m_sections};
-    m_sectionNumbers.Erase(nameOf, m_sections[number].name);
+    m_sectionNumbers.Erase(nameOf, m_sections[number].name.Text());
     const std::size_t last = m_sections.size() - 1;
     if (number != last) {
-        m_sectionNumbers.Erase(nameOf, m_sections[last].name);
+        m_sectionNumbers.Erase(nameOf, m_sections[last].name.Text());
         m_sections[number] = std::move(m_sections[last]);
-        m_sectionNumbers.AddMissing(m_sectionNumbers.Look(nameOf, m_sections[number].name), number);
+        m_sectionNumbers.AddMissing(m_sectionNumbers.Look(nameOf, m_sections[number].name.Text()),
+                                    number);
     }
     m_sections.pop_back();
     if (m_last == number)
@@ -98,6 +99,12 @@ void ProfileIndex::AddMissing(const Lookup& lookup, std::size_t position) {
     }
     lookup.m_section->keys.AddMissing(lookup.m_key, position);
     lookup.m_section->positions.push_back(static_cast<std::uint32_t>(position));
+}
+
+SectionName ProfileIndex::NameFor(const Lookup& lookup, std::string_view section) {
+    if (lookup.m_section && lookup.m_section->name.Text() == section)
+        return lookup.m_section->name.Share();
+    return SectionName(std::string(section));
 }
 
 const ProfileIndex::Positions& ProfileIndex::SectionPositions(std::string_view section) const {

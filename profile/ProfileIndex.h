@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "profile/NameTable.h"
+#include "profile/SectionName.h"
 
 class ProfileItems;
 
@@ -47,6 +48,9 @@ class ProfileIndex {
     Lookup Look(std::string_view section, std::string_view key);
     // The record at `position` was just appended, its key missing when `lookup` was made.
     void AddMissing(const Lookup& lookup, std::size_t position);
+    // The name for a record about to be appended to `section`, which `lookup`
+    // looked up: shared with the section's records where spelled alike.
+    SectionName NameFor(const Lookup& lookup, std::string_view section);
 
     // The section's record positions in store order; empty when it has none.
     const Positions& SectionPositions(std::string_view section) const;
@@ -65,7 +69,7 @@ class ProfileIndex {
     struct Section {
         explicit Section(std::string firstName) : name(std::move(firstName)) {}
 
-        std::string name;  // as first added
+        SectionName name;  // as first added, shared with records appended to it so spelled
         Positions positions;
         NameTable keys;  // the first record of each key
         // Whether some key was ever added twice: until then, removing a key
@@ -80,7 +84,9 @@ class ProfileIndex {
     };
     struct SectionNameOf {
         const std::vector<Section>& sections;
-        std::string_view operator()(std::size_t number) const { return sections[number].name; }
+        std::string_view operator()(std::size_t number) const {
+            return sections[number].name.Text();
+        }
     };
 
     // The number of `section`, or npos.

@@ -29,6 +29,7 @@ void ProfileItems::Clear() {
     m_removedCount = 0;
     m_removed.clear();
     m_removed.shrink_to_fit();
+    m_lastSection = SectionName();
     ReleaseUnusedSegments();
     m_segments.shrink_to_fit();
 }

@@ -3,11 +3,14 @@
 #include <bit>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "profile/PageMemory.h"
 #include "profile/ProfileItem.h"
+#include "profile/SectionName.h"
 
 // The store's records, in store order, held in segments that double in size:
 // appending never moves a record and costs no allocation of its own, and a
@@ -30,24 +33,32 @@ class ProfileItems {
     CProfileItem& operator[](std::size_t position) { return *Record(position); }
     const CProfileItem& operator[](std::size_t position) const { return *Record(position); }
 
-    // Constructs the record at the end from what CProfileItem's constructors take.
-    template <typename... Fields>
-    void Append(Fields&&... fields) {
+    // Appends a record. Records appended one after another to a section
+    // spelled alike, as a file's are, share one copy of its name.
+    void Append(std::string_view section, std::string_view key, std::string value) {
         const Place place = PlaceOf(m_size);
         if (place.segment == m_segments.size())
             m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
         if (place.offset % kPreparedRecords == 0)
             m_segments[place.segment].Prepare(place.offset * sizeof(CProfileItem),
                                               kPreparedRecords * sizeof(CProfileItem));
+        if (section != m_lastSection.Text()) m_lastSection = SectionName(std::string(section));
         m_removed.push_back(false);
         try {
-            std::construct_at(Record(m_size), std::forward<Fields>(fields)...);
+            std::construct_at(Record(m_size), m_lastSection.Share(), key, std::move(value));
         } catch (...) {
             m_removed.pop_back();
             throw;
         }
         ++m_size;
     }
+    // Whether a record appended to `section` now would share the name of the one before.
+    bool SharesSectionName(std::string_view section) const {
+        return section == m_lastSection.Text();
+    }
+    // The next record appended to a section spelled as `name` shares it, as
+    // if it followed a record of that section.
+    void ShareSectionName(SectionName name) { m_lastSection = std::move(name); }
     void Remove(std::size_t position);
     // Closes the holes, keeping the order. Returns where each record now
     // stands, by its old position (npos for a hole).
@@ -98,4 +109,5 @@ class ProfileItems {
     std::vector<bool> m_removed;
     std::size_t m_size = 0;
     std::size_t m_removedCount = 0;
+    SectionName m_lastSection;  // of the record appended last
 };

@@ -3,6 +3,7 @@
 
 #include "profile/AtomicFile.h"
 #include "profile/NameCodec.h"
+#include "profile/PieceWriter.h"
 #include "profile/Profile.h"
 #include "profile/XmlText.h"
 
@@ -20,8 +21,8 @@ bool FitsCdata(std::string_view text) {
     return text.find("]]>") == std::string_view::npos && text.find('\r') == std::string_view::npos;
 }
 
-// The document is handed on in pieces of this size, small enough to stay in
-// the cache between being built and written.
+// The document is handed on in pieces of this size, small enough for the two
+// that take turns to stay in the cache between being built and written.
 constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
 
 // Copies `size` bytes, at least N and at most 2 N, as two N-byte moves that may overlap.
@@ -47,13 +48,15 @@ void CopyBytes(char* to, const char* from, std::size_t size) {
 }
 
 // The piece being built: text is copied in at a cursor, and the piece handed
-// to `write` each time it is full.
+// on each time it is full. Two pieces take turns, one built while the other is written.
 class PieceBuffer {
   public:
     explicit PieceBuffer(const std::function<void(std::string_view)>& write)
-        : m_write(write),
-          m_data(std::make_unique_for_overwrite<char[]>(kPieceSize)),
-          m_cursor(m_data.get()) {}
+        : m_pieces{std::make_unique_for_overwrite<char[]>(kPieceSize),
+                   std::make_unique_for_overwrite<char[]>(kPieceSize)},
+          m_data(m_pieces[0].get()),
+          m_cursor(m_data),
+          m_writer(write) {}
 
     // Literal pieces are copied inline, as their lengths are known when compiling.
     template <typename... Pieces>
@@ -64,21 +67,25 @@ class PieceBuffer {
             (AppendAcrossPieces(pieces), ...);
     }
 
-    // Hands on what the buffer holds.
-    void Flush() {
-        m_write(std::string_view(m_data.get(), m_cursor - m_data.get()));
-        m_cursor = m_data.get();
-    }
+    // Writes what the buffer holds after every piece handed on before it.
+    void Finish() { m_writer.Finish(Held()); }
 
   private:
-    std::size_t Room() const { return m_data.get() + kPieceSize - m_cursor; }
+    std::size_t Room() const { return m_data + kPieceSize - m_cursor; }
+    std::string_view Held() const { return {m_data, static_cast<std::size_t>(m_cursor - m_data)}; }
+
+    void HandOn() {
+        m_writer.Hand(Held());
+        m_data = m_data == m_pieces[0].get() ? m_pieces[1].get() : m_pieces[0].get();
+        m_cursor = m_data;
+    }
 
     void AppendAcrossPieces(std::string_view text) {
         while (text.size() > Room()) {
             const std::size_t room = Room();
             CopyIn(text.substr(0, room));
             text.remove_prefix(room);
-            Flush();
+            HandOn();
         }
         CopyIn(text);
     }
@@ -88,9 +95,10 @@ class PieceBuffer {
         m_cursor += text.size();
     }
 
-    const std::function<void(std::string_view)>& m_write;
-    std::unique_ptr<char[]> m_data;
+    std::unique_ptr<char[]> m_pieces[2];
+    char* m_data;  // the piece being built
     char* m_cursor;
+    PieceWriter m_writer;  // last, so that it is done with the pieces before they go
 };
 
 // Appends text as is, LF written as CR LF.
@@ -170,7 +178,7 @@ bool CProfile::WriteDocument(const std::function<void(std::string_view)>& write)
         out.Append("\t</", element, ">\r\n");
     }
     out.Append("</xml>\r\n");
-    out.Flush();
+    out.Finish();
     return true;
 }
 

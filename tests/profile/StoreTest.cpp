@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <numeric>
@@ -218,6 +219,38 @@ TEST(Store, LargeStoreKeepsOrderAndLookupsThroughDeletionsAndRegrowth) {
     ASSERT_EQ(RecordsOf(profile), expected);
     for (const auto& [s, k, v] : expected) ASSERT_EQ(profile.GetString(s, k, "?"), v) << s << k;
     EXPECT_EQ(profile.GetString("S0", "k0", "gone"), "gone");
+}
+
+// Records written to two sections in turn, under long names: one copy of
+// each name, not one per record (2,000 records of 10,000 bytes each).
+TEST(Store, RecordsWrittenToASectionShareItsName) {
+    MemoryProfile profile;
+    const std::string first(10000, 'a');
+    const std::string second(10000, 'b');
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) {
+        profile.WriteString(first, "k" + std::to_string(i), "");
+        profile.WriteString(second, "k" + std::to_string(i), "");
+    }
+    EXPECT_LT(mallinfo2().uordblks - before, std::size_t{1} << 20);
+    EXPECT_EQ(profile.GetItem(1998).GetSection(), first);
+    EXPECT_EQ(profile.GetItem(1999).GetSection(), second);
+}
+
+// The records of a section share its name; a copy of one holds its own.
+TEST(Store, ACopiedRecordKeepsItsTextsWhenTheStoreLetsGoOfItsRecords) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"Section", "a", "1"}, {"Section", "b", "2"}});
+    const CProfileItem copied = profile.GetItem(1);
+    CProfileItem assigned;
+    assigned = profile.GetItem(0);
+    profile.DeleteSection("Section");
+    profile.WriteString("Section", "c", "3");
+    profile.RemoveAll();
+    EXPECT_EQ(Record(copied.GetSection(), copied.GetKey(), copied.GetValue()),
+              Record("Section", "b", "2"));
+    EXPECT_EQ(Record(assigned.GetSection(), assigned.GetKey(), assigned.GetValue()),
+              Record("Section", "a", "1"));
 }
 
 TEST(Store, RemoveAllEmptiesTheStore) {

@@ -20,7 +20,8 @@ using test::TempDir;
 namespace {
 
 const std::vector<test::Record> kOldRecords = {{"Old", "a", "1"}, {"Old", "b", "2"}};
-const std::vector<test::Record> kNewRecords = {{"New", "c", std::string(100000, 'n')}};
+// Written in three pieces: the first two handed on while the next is built, the last at the end.
+const std::vector<test::Record> kNewRecords = {{"New", "c", std::string(600000, 'n')}};
 
 void SaveRecords(const std::string& path, const std::vector<test::Record>& records) {
     CProfile profile;
@@ -40,6 +41,8 @@ const std::vector<StepFault> kStepFaults = {
     {"create the temporary file", [](auto& s) { test::FailOnce(s.createTemporary, ENOSPC); },
      ENOSPC, false},
     {"write", [](auto& s) { test::FailOnce(s.write, ENOSPC); }, ENOSPC},
+    {"write a later piece", [](auto& s) { test::FailOnce(s.write, EIO, 1); }, EIO},
+    {"write the last piece", [](auto& s) { test::FailOnce(s.write, ENOSPC, 2); }, ENOSPC},
     {"flush to disk", [](auto& s) { test::FailOnce(s.flushFile, EIO); }, EIO},
     // A failing close still releases the descriptor.
     {"close",

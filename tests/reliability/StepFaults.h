@@ -17,13 +17,13 @@ class StepsRestorer {
     StepsRestorer& operator=(const StepsRestorer&) = delete;
 };
 
-// Makes the first call of `step` fail with `error` and lets later calls through.
+// Lets `passed` calls of `step` through, makes the next one fail with `error`
+// and lets later calls through.
 template <typename Step>
-void FailOnce(Step& step, int error) {
-    auto failed = std::make_shared<bool>(false);
-    step = [real = step, failed, error](auto... args) {
-        if (*failed) return real(args...);
-        *failed = true;
+void FailOnce(Step& step, int error, int passed = 0) {
+    auto calls = std::make_shared<int>(0);
+    step = [real = step, calls, error, passed](auto... args) {
+        if ((*calls)++ != passed) return real(args...);
         errno = error;
         return decltype(real(args...))(-1);
     };

@@ -1,0 +1,73 @@
+// A small file must not take a great deal of memory to load: the records of
+// one section share its name, however long the name and however many the
+// records. Each file loads in a process of its own, whose peak resident
+// memory is held to a bound far below what one copy of the name per record
+// would take.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "LoadProbeRun.h"
+#include "TestSupport.h"
+
+using test::TempDir;
+
+namespace {
+
+#ifdef RELIABILITY_UNDER_ASAN
+// The sanitizer's own bookkeeping of the document's nodes comes on top.
+constexpr long kPeakBoundMiB = 600;
+#else
+constexpr long kPeakBoundMiB = 300;
+#endif
+// Keeps a store that copies the name into every record from taking the machine's memory.
+constexpr LoadProbeLimits kLimits{.seconds = 120, .memoryMiB = 2048};
+
+struct LongNameCase {
+    const char* name;
+    std::size_t sectionNameLength;
+    const char* record;  // repeated to fill the section
+    std::size_t records;
+};
+
+// Short records under a long name: a few megabytes of file, read by the
+// document path (empty elements) and by the direct path (the writer's form).
+const LongNameCase kCases[] = {
+    {"thousand_byte_name_million_empty_elements", 1000, "<a/>", 1000000},
+    {"ten_thousand_byte_name_empty_elements", 10000, "<a/>", 550000},
+    {"thousand_byte_name_in_the_writers_form", 1000, "\t\t<a></a>\r\n", 500000},
+};
+
+void PrintTo(const LongNameCase& longName, std::ostream* out) { *out << longName.name; }
+
+std::string Document(const LongNameCase& longName) {
+    const std::string section(longName.sectionNameLength, 's');
+    const std::string record = longName.record;
+    std::string text = "<xml>\r\n\t<" + section + ">\r\n";
+    text.reserve(text.size() + record.size() * longName.records + section.size() + 20);
+    for (std::size_t i = 0; i < longName.records; ++i) text += record;
+    return text + "\t</" + section + ">\r\n</xml>\r\n";
+}
+
+class RecordMemory : public ::testing::TestWithParam<LongNameCase> {};
+
+TEST_P(RecordMemory, ALongSectionNameIsHeldOnceForAllItsRecords) {
+    const LongNameCase& longName = GetParam();
+    TempDir dir;
+    const std::string file = dir / "long-name.xml";
+    test::WriteBytes(file, Document(longName));
+
+    const LoadProbeRun run = RunLoadProbe(file, kLimits);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "the load did not end normally: status " << run.status << "\n"
+        << run.output;
+    EXPECT_NE(run.output.find("result=loaded\nrecords=" + std::to_string(longName.records) +
+                              "\nfirst=" + std::string(100, 's') + "|a|0\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_LE(run.peakKiB / 1024, kPeakBoundMiB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordMemory, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
