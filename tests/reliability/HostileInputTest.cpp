@@ -4,7 +4,6 @@
 // peak memory of each load is printed for the README.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <iomanip>
 
+#include "LoadProbeRun.h"
 #include "TestSupport.h"
 
 using test::TempDir;
@@ -153,56 +153,8 @@ int ListeningPort(int socketFd) {
     return ntohs(address.sin_port);
 }
 
-struct ProbeRun {
-    std::string output;
-    int status = 0;
-    long peakKiB = 0;
-    double cpuSeconds = 0;
-};
-
-struct ProbeLimits {
-    unsigned seconds = kSecondsPerLoad;
-    rlim_t memoryMiB = kMemoryLimitMiB;
-};
-
-[[noreturn]] void ExecProbe(const std::string& file, const ProbeLimits& limits, int out) {
-    dup2(out, STDOUT_FILENO);
-    alarm(limits.seconds);
-#ifdef RELIABILITY_UNDER_ASAN
-    // ASan reserves far more address space than it uses: limit the resident size instead.
-    const char* options = std::getenv("ASAN_OPTIONS");
-    const std::string limited = std::string(options ? options : "") +
-                                ":hard_rss_limit_mb=" + std::to_string(2 * limits.memoryMiB);
-    setenv("ASAN_OPTIONS", limited.c_str(), 1);
-#else
-    const rlimit memory{limits.memoryMiB << 20, limits.memoryMiB << 20};
-    setrlimit(RLIMIT_AS, &memory);
-#endif
-    execl(LOAD_PROBE, LOAD_PROBE, file.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-ProbeRun RunProbe(const std::string& file, const ProbeLimits& limits) {
-    ProbeRun run;
-    int channel[2];
-    if (pipe(channel) != 0) return run;
-    const pid_t child = fork();
-    if (child == 0) ExecProbe(file, limits, channel[1]);
-    close(channel[1]);
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
-    rusage usage{};
-    wait4(child, &run.status, 0, &usage);
-    run.peakKiB = usage.ru_maxrss;
-    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return run;
-}
-
 // The probe ended by itself, neither killed by the alarm nor crashed.
-::testing::AssertionResult EndedNormally(const ProbeRun& run) {
+::testing::AssertionResult EndedNormally(const LoadProbeRun& run) {
     if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << (WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGALRM
@@ -212,9 +164,11 @@ ProbeRun RunProbe(const std::string& file, const ProbeLimits& limits) {
            << run.output;
 }
 
-bool Failed(const ProbeRun& run) { return run.output.find("result=failed\n") != std::string::npos; }
+bool Failed(const LoadProbeRun& run) {
+    return run.output.find("result=failed\n") != std::string::npos;
+}
 
-std::string Outcome(const ProbeRun& run) {
+std::string Outcome(const LoadProbeRun& run) {
     if (Failed(run)) return "failed to load";
     return run.output.find("result=threw\n") != std::string::npos ? "threw" : "loaded";
 }
@@ -234,7 +188,7 @@ TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
     const std::string file = dir / "hostile.xml";
     test::WriteBytes(file, hostile.document(scene));
 
-    const ProbeRun run = RunProbe(file, {.memoryMiB = hostile.memoryLimitMiB});
+    const LoadProbeRun run = RunLoadProbe(file, {kSecondsPerLoad, hostile.memoryLimitMiB});
     ASSERT_TRUE(EndedNormally(run));
     if (Failed(run)) {
         EXPECT_NE(run.output.find("box=Unable to load file:  "), std::string::npos);
@@ -275,7 +229,7 @@ TEST(HostileFiles, WhatIsNoRegularFileFailsToLoadWithoutWaiting) {
         TempDir dir;
         const std::string file = dir / "p.xml";
         ASSERT_TRUE(make(file)) << what;
-        const ProbeRun run = RunProbe(file, {.seconds = 10});
+        const LoadProbeRun run = RunLoadProbe(file, {10, kMemoryLimitMiB});
         ASSERT_TRUE(EndedNormally(run)) << what;
         EXPECT_TRUE(Failed(run)) << what << "\n" << run.output;
         EXPECT_NE(run.output.find("box=Unable to load file:  "), std::string::npos) << what;
