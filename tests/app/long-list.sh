@@ -13,14 +13,7 @@ for tool in Xvfb openbox xdotool xclip xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/scratch.sh"
 source "$here/x-session.sh"
 
 fail() {

@@ -5,31 +5,15 @@
 # Exits 77 (skipped) only when the compositor cannot be started.
 set -uo pipefail
 binary=$1
-readonly WAIT_SECONDS=20
 
 command -v weston >/dev/null || { echo "missing weston"; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/scratch.sh"
 
 fail() {
     echo "FAIL: $*"
     cat "$work/err"
     exit 1
-}
-
-wait_for() {
-    local deadline=$((SECONDS + WAIT_SECONDS))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
 }
 
 mkdir -m 700 "$work/runtime"

@@ -1,18 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # work: the sourcing script's
 # An X server of its own (Xvfb) under a window manager (openbox) for the
 # scripts that source this one, and what they read from it with xdotool,
-# xwininfo and xprop. The sourcing script sets `work` (a scratch directory)
-# and keeps the pids of what it starts in `pids`.
-readonly WAIT_SECONDS=20
-
-# Polls `condition` until it holds or WAIT_SECONDS pass.
-wait_for() {
-    local deadline=$((SECONDS + WAIT_SECONDS))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+# xwininfo and xprop. The sourcing script sources scratch.sh first.
 
 x_display_ready() { [ -s "$work/display" ]; }
 
