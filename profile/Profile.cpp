@@ -87,7 +87,7 @@ void CProfile::RemovePositions(const ProfileIndex::Positions& positions) {
     if (m_items.RemovedCount() > m_items.size() / 2) Compact();
 }
 
-void CProfile::Compact() const {
+void CProfile::Compact() {
     if (m_items.RemovedCount() != 0) m_index.Renumber(m_items.Compact());
 }
 
@@ -148,6 +148,5 @@ const CProfileItem& CProfile::GetItem(std::size_t index) const {
     if (index >= GetCount())
         throw std::out_of_range("profile record " + std::to_string(index) + " of " +
                                 std::to_string(GetCount()));
-    Compact();
-    return m_items[index];
+    return m_items.Live(index);
 }

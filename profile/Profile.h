@@ -49,6 +49,8 @@ class CProfile {
     std::vector<std::string> GetKeyNames(const std::string& section) const;
     std::size_t GetCount() const;
     const CProfileItem& GetItem(std::size_t index) const;  // std::out_of_range past the end
+    // A record that Find or GetItem gives stays where it is until the next
+    // call that is not const: no const call moves or destroys a record.
 
     // The file.
     bool Load(const std::string& name);
@@ -120,7 +122,7 @@ class CProfile {
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
     void RemovePositions(const ProfileIndex::Positions& positions);
-    void Compact() const;
+    void Compact();
     // Hands the document to `write` piece by piece, in order. Stops with false
     // at a record that XML cannot carry.
     bool WriteDocument(const std::function<void(std::string_view)>& write) const;
@@ -132,10 +134,10 @@ class CProfile {
         m_items.ForEach(visit);
     }
 
-    // Removed records leave holes until the next access by position closes
-    // them up, so deleting stays linear in the records deleted.
-    mutable ProfileItems m_items;
-    mutable ProfileIndex m_index{m_items};
+    // Removed records leave holes until they outnumber the records and a
+    // deletion closes them up, so deleting stays linear in the records deleted.
+    ProfileItems m_items;
+    ProfileIndex m_index{m_items};
     std::string m_strFile;
     std::string m_strError;
     EditJournal m_journal;

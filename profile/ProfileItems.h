@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ class ProfileItems {
 
     CProfileItem& operator[](std::size_t position) { return *Record(position); }
     const CProfileItem& operator[](std::size_t position) const { return *Record(position); }
+    // The record `index` places after the first in store order, holes not
+    // counted. Finds it without closing the holes, so that no record moves.
+    const CProfileItem& Live(std::size_t index) const {
+        if (m_removedCount == 0) return (*this)[index];
+        // Appending alone changes the count of live records; every other change marks them stale.
+        if (m_livePositionsStale || m_livePositions.size() != m_size - m_removedCount)
+            FindLivePositions();
+        return (*this)[m_livePositions[index]];
+    }
 
     // Appends a record. Records appended one after another to a section
     // spelled alike, as a file's are, share one copy of its name.
@@ -65,6 +75,7 @@ class ProfileItems {
     std::vector<std::size_t> Compact();
     void Clear();
     void Swap(ProfileItems& other) noexcept {
+        m_livePositionsStale = other.m_livePositionsStale = true;
         m_segments.swap(other.m_segments);
         m_removed.swap(other.m_removed);
         std::swap(m_size, other.m_size);
@@ -103,6 +114,7 @@ class ProfileItems {
     }
     // Destroys the records from `position` to the end.
     void Truncate(std::size_t position);
+    void FindLivePositions() const;
     void ReleaseUnusedSegments();
 
     std::vector<PageMemory> m_segments;
@@ -110,4 +122,7 @@ class ProfileItems {
     std::size_t m_size = 0;
     std::size_t m_removedCount = 0;
     SectionName m_lastSection;  // of the record appended last
+    // Where each live record stands, for Live while there are holes.
+    mutable std::vector<std::uint32_t> m_livePositions;
+    mutable bool m_livePositionsStale = true;
 };

@@ -83,6 +83,30 @@ TEST(Store, DeleteKeyRemovesEveryRecordOfThePairOnly) {
     EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"S", "other", "2"}, {"T", "k", "4"}}));
 }
 
+// Reading never moves a record: what Find gave stays valid through const
+// calls, GetItem over a store with holes among them.
+TEST(Store, ARecordFromFindStaysWhereItIsThroughConstCalls) {
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    for (int i = 0; i < 8; ++i)
+        profile.AddItem("S", "k" + std::to_string(i), "v" + std::to_string(i));
+    profile.DeleteKey("S", "k0");
+    profile.DeleteKey("S", "k2");
+    const CProfileItem* found = profile.Find("S", "k7");
+    ASSERT_NE(found, nullptr);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < profile.GetCount(); ++i)
+        keys.push_back(profile.GetItem(i).GetKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"k1", "k3", "k4", "k5", "k6", "k7"}));
+    EXPECT_EQ(found, profile.Find("S", "k7"));
+    EXPECT_EQ(found->GetValue(), "v7");
+    EXPECT_EQ(&profile.GetItem(5), found);
+    profile.AddItem("S", "k8", "v8");
+    EXPECT_EQ(profile.GetItem(6).GetKey(), "k8");
+    profile.DeleteKey("S", "k3");
+    EXPECT_EQ(profile.GetItem(1).GetKey(), "k4");
+}
+
 TEST(Store, GetIntAcceptsOnlyADecimalIntegerInRange) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"42", 42},
