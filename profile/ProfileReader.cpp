@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "framework/XmlDom.h"
 #include "profile/NameCodec.h"
@@ -86,9 +87,11 @@ bool CProfile::ReadRecords(XmlDocument& document) {
     m_index.Clear();
     if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
-        if (!m_strFile.empty())
-            m_strError = DescribeLoadFailure(m_strFile, document.LastError()) +
-                         "; a save keeps this content as " + BadCopyPath();
+        if (!m_strFile.empty()) {
+            m_strError = DescribeLoadFailure(m_strFile, document.LastError());
+            if (GetPathFileName(BadCopyPath()).size() <= NAME_MAX)
+                m_strError += "; a save keeps this content as " + BadCopyPath();
+        }
         AfxMessageBox(
             "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",
             MB_OK);

@@ -51,9 +51,12 @@ TEST(LongNames, AFileThatFailedToLoadIsReplacedOnlyWhereItsCopyFits) {
         CProfile profile;
         profile.m_bAutoSave = false;
         ASSERT_FALSE(profile.Load(dir / name));
+        const bool copyFits = length + 4 <= NAME_MAX;
+        // The load's reason promises the copy only where a save can make it.
+        EXPECT_EQ(profile.GetErrorText().find(".bad") != std::string::npos, copyFits)
+            << profile.GetErrorText();
         profile.AddItem("S", "k", "v");
 
-        const bool copyFits = length + 4 <= NAME_MAX;
         EXPECT_EQ(profile.Save(), copyFits) << profile.GetErrorText();
         if (copyFits) {
             EXPECT_EQ(ReadBytes(dir / (name + ".bad")), kBroken);
