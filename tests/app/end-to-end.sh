@@ -19,18 +19,7 @@ done
 source "$here/scratch.sh"
 source "$here/x-session.sh"
 
-fail() {
-    echo "FAIL: $*"
-    [ -s "$work/zembrit.log" ] && cat "$work/zembrit.log"
-    exit 1
-}
-
-start_x_session 1280x1024
-case $? in
-    0) ;;
-    77) echo "SKIP: Xvfb could not start"; exit 77 ;;
-    *) fail "openbox did not start" ;;
-esac
+require_x_session 1280x1024
 
 # One line "R G B A" per pixel: of the image of `size` pixels square in the
 # window's _NET_WM_ICON, and of a PNG file.

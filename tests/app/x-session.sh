@@ -73,3 +73,21 @@ is_plain_dialog() {
         return 1
     fi
 }
+
+# Ends the test: the reason, and what the program logged in $work/zembrit.log.
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/zembrit.log" ] && cat "$work/zembrit.log"
+    exit 1
+}
+
+# start_x_session for a test: skipped (77) when the X server cannot start,
+# failed when openbox does not.
+require_x_session() {
+    start_x_session "$1"
+    case $? in
+        0) ;;
+        77) echo "SKIP: Xvfb could not start"; exit 77 ;;
+        *) fail "openbox did not start" ;;
+    esac
+}

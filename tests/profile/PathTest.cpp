@@ -82,11 +82,7 @@ std::string Resolve(const std::string& executable, const std::string& cwd,
         _exit(127);
     }
     close(out[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(got));
-    close(out[0]);
+    std::string result = test::ReadToEndAndClose(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return result;

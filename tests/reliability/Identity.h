@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
+
 namespace test {
 
 constexpr uid_t kNobody = 65534;
@@ -58,11 +60,7 @@ inline std::string RunAs(Identity who, const std::function<std::string()>& body)
         _exit(0);
     }
     close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
+    std::string result = test::ReadToEndAndClose(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

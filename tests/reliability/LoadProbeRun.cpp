@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "TestSupport.h"
+
 namespace {
 
 [[noreturn]] void ExecProbe(const std::string& file, LoadProbeLimits limits, int out) {
@@ -32,10 +34,7 @@ LoadProbeRun RunLoadProbe(const std::string& file, LoadProbeLimits limits) {
     const pid_t child = fork();
     if (child == 0) ExecProbe(file, limits, channel[1]);
     close(channel[1]);
-    char buffer[4096];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        run.output.append(buffer, static_cast<std::size_t>(got));
-    close(channel[0]);
+    run.output = test::ReadToEndAndClose(channel[0]);
     rusage usage{};
     wait4(child, &run.status, 0, &usage);
     run.peakKiB = usage.ru_maxrss;
