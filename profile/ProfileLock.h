@@ -37,7 +37,10 @@ class ProfileLock {
 
     // How long to wait for a lock another process holds. Without a timeout the
     // wait lasts as long as the other holds it; `onLongWait`, when given, is
-    // called once the wait has lasted a few seconds.
+    // called once the wait has lasted a few seconds. Only a wait with either
+    // of them looks at the clock: it sets SIGALRM's handler and the process's
+    // ITIMER_REAL while it waits, and puts back the handler, so a program that
+    // uses that timer itself waits without them.
     struct Wait {
         std::optional<Seconds> timeout;
         std::function<void()> onLongWait;
