@@ -4,7 +4,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/MainFrm.h"
-#include "framework/Com.h"
+#include "platform/Com.h"
 #include "profile/Profile.h"
 #include "res/Resource.h"
 

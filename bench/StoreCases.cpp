@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "bench/BenchCase.h"
-#include "framework/Com.h"
+#include "platform/Com.h"
 #include "profile/Profile.h"
 
 namespace {

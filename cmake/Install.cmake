@@ -23,8 +23,8 @@ set(zembrit_cmake_dir ${zembrit_lib_dir}/cmake/Zembrit)
 set(zembrit_pkgconfig_dir ${zembrit_lib_dir}/pkgconfig)
 
 # --- Library (component Development) ---------------------------------------
-set_target_properties(zembrit_framework PROPERTIES EXPORT_NAME framework)
-install(TARGETS zembrit_profile zembrit_framework
+set_target_properties(zembrit_platform PROPERTIES EXPORT_NAME platform)
+install(TARGETS zembrit_profile zembrit_platform
     EXPORT ZembritTargets
     ARCHIVE DESTINATION ${zembrit_lib_dir} COMPONENT Development)
 
@@ -46,10 +46,10 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
     DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)
 install(FILES
-    ${PROJECT_SOURCE_DIR}/framework/Com.h
-    ${PROJECT_SOURCE_DIR}/framework/FileException.h
-    ${PROJECT_SOURCE_DIR}/framework/MessageBox.h
-    DESTINATION ${zembrit_include_dir}/framework COMPONENT Development)
+    ${PROJECT_SOURCE_DIR}/platform/Com.h
+    ${PROJECT_SOURCE_DIR}/platform/FileException.h
+    ${PROJECT_SOURCE_DIR}/platform/MessageBox.h
+    DESTINATION ${zembrit_include_dir}/platform COMPONENT Development)
 
 install(EXPORT ZembritTargets
     NAMESPACE Zembrit::

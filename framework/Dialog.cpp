@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/ModalWindow.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/ModalWindow.h"
 
 namespace {

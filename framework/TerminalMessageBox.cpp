@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 
 int AfxTerminalMessageBox(const std::string& caption, const std::string& text, unsigned type,
                           std::FILE* out, std::FILE* in) {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "framework/DisplayCheck.h"
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/Resource.h"
 #include "framework/TerminalMessageBox.h"

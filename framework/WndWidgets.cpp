@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/Wnd.h"
 
 WndWindow::~WndWindow() {

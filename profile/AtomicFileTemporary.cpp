@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "framework/FileException.h"
+#include "platform/FileException.h"
 #include "profile/PathFunctions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "framework/XmlNames.h"
+#include "platform/XmlNames.h"
 #include "profile/XmlText.h"
 
 namespace {

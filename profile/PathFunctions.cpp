@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "framework/Module.h"
+#include "platform/Module.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/Com.h"
-#include "framework/FileException.h"
-#include "framework/MessageBox.h"
+#include "platform/Com.h"
+#include "platform/FileException.h"
+#include "platform/MessageBox.h"
 #include "profile/EditJournal.h"
 #include "profile/FileStamp.h"
 #include "profile/PathFunctions.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "framework/XmlDom.h"
+#include "platform/XmlDom.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
 

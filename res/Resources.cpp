@@ -3,7 +3,7 @@
 #include "res/Resource.h"
 
 #include "framework/CommandIds.h"
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/Resource.h"
 
 namespace {

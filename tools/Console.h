@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 
 // Everything the tool writes to stderr is one line: "zembrit-profile: " and the
 // text with its line breaks folded.

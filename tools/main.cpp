@@ -3,7 +3,7 @@
 #include <csignal>
 #include <exception>
 
-#include "framework/Com.h"
+#include "platform/Com.h"
 #include "tools/CommandLine.h"
 #include "tools/Console.h"
 

@@ -12,7 +12,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/FrameWnd.h"
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/TerminalMessageBox.h"
 #include "framework/WinApp.h"
 

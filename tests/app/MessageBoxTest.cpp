@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ModalWatcher.h"
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ModalWatcher.h"
 #include "framework/Dialog.h"
 #include "framework/FrameWnd.h"
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/WinApp.h"
 #include "res/Resource.h"

@@ -20,8 +20,8 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrm.h"
 #include "app/ZembritApp.h"
-#include "framework/Com.h"
-#include "framework/Module.h"
+#include "platform/Com.h"
+#include "platform/Module.h"
 #include "res/Resource.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/XmlDom.h"
+#include "platform/XmlDom.h"
 #include "profile/NameRule.h"
 #include "profile/Profile.h"
 #include "profile/ProfileReader.h"

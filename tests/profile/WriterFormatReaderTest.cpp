@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "framework/XmlDom.h"
+#include "platform/XmlDom.h"
 #include "profile/ProfileReader.h"
 
 using test::Record;

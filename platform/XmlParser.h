@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/XmlDom.h"
+#include "platform/XmlDom.h"
 
 // Parses the file open for reading at `file` as XML 1.0: strictly, in the
 // encoding it declares, with the entities it declares itself expanded within

@@ -1,4 +1,4 @@
-#include "framework/Module.h"
+#include "platform/Module.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "framework/XmlDom.h"
+#include "platform/XmlDom.h"
 
 #include <fcntl.h>
 #include <libxml/tree.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "framework/Com.h"
-#include "framework/XmlParser.h"
+#include "platform/Com.h"
+#include "platform/XmlParser.h"
 
 namespace {
 

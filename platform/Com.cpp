@@ -1,4 +1,4 @@
-#include "framework/Com.h"
+#include "platform/Com.h"
 
 namespace {
 thread_local int t_initCount = 0;

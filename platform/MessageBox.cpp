@@ -1,10 +1,10 @@
-#include "framework/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <iostream>
 #include <mutex>
 #include <utility>
 
-#include "framework/Module.h"
+#include "platform/Module.h"
 
 namespace {
 

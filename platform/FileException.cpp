@@ -1,4 +1,4 @@
-#include "framework/FileException.h"
+#include "platform/FileException.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "framework/EntityGuard.h"
+#include "platform/EntityGuard.h"
 
 #include <libxml/entities.h>
 

@@ -1,4 +1,4 @@
-#include "framework/XmlNames.h"
+#include "platform/XmlNames.h"
 
 #include <libxml/chvalid.h>
 

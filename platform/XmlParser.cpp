@@ -1,4 +1,4 @@
-#include "framework/XmlParser.h"
+#include "platform/XmlParser.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
@@ -13,8 +13,8 @@
 #include <mutex>
 #include <new>
 
-#include "framework/Com.h"
-#include "framework/EntityGuard.h"
+#include "platform/Com.h"
+#include "platform/EntityGuard.h"
 
 namespace {
 
