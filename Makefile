@@ -11,7 +11,7 @@ ifdef CI
 CMAKE_FLAGS += -DZEMBRIT_WERROR=ON
 endif
 
-.PHONY: all deps build test run sanitize fuzz clean format-check
+.PHONY: all deps build test run sanitize fuzz clean format-check tidy
 
 all: build
 
@@ -46,6 +46,12 @@ fuzz: deps
 # Every tracked C++ file as clang-format (.clang-format) would write it.
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# clang-tidy over our sources (not the tests); TIDY_BASE=main checks only what
+# changed since main.
+TIDY_BASE ?=
+tidy: build
+	scripts/run-tidy $(BUILD) $(TIDY_BASE)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

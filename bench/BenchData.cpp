@@ -28,7 +28,8 @@ std::string BuildXml(std::size_t records) {
             text += "\t<" + SectionName(n) + ">\r\n";
         }
         const std::string key = KeyName(n);
-        text += "\t\t<" + key + ">" + Value(n) + "</" + key + ">\r\n";
+        text.append("\t\t<").append(key).append(">").append(Value(n));
+        text.append("</").append(key).append(">\r\n");
         const bool closesSection = (n + 1) % BenchData::kKeysPerSection == 0 || n + 1 == records;
         if (closesSection) {
             text += "\t</" + SectionName(n) + ">\r\n";
@@ -87,7 +88,8 @@ BenchData::BenchData(std::size_t records, std::filesystem::path directory)
     std::vector<std::size_t> shuffled(records);
     std::iota(shuffled.begin(), shuffled.end(), std::size_t{0});
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    m_editedRecords.assign(shuffled.begin(), shuffled.begin() + records / 10);
+    m_editedRecords.assign(shuffled.begin(),
+                           shuffled.begin() + static_cast<std::ptrdiff_t>(records / 10));
 
     std::uniform_int_distribution<std::size_t> anyRecord(0, records - 1);
     m_deletedKeys.resize(kDeletedKeys);

@@ -29,6 +29,7 @@ std::vector<QtRecord> ToQt(const std::vector<RecordText>& records) {
 
 std::vector<QString> ToQt(const std::vector<std::string>& names) {
     std::vector<QString> converted;
+    converted.reserve(names.size());
     for (const std::string& name : names) {
         converted.push_back(QString::fromStdString(name));
     }

@@ -77,9 +77,9 @@ void EditJournal::ApplyTo(CProfile& store) const {
                 break;
             }
             case Kind::addItem: {
-                std::string section = edits.Text();
-                std::string key = edits.Text();
-                store.AddItem(std::move(section), std::move(key), edits.Text());
+                const std::string section = edits.Text();
+                const std::string key = edits.Text();
+                store.AddItem(section, key, edits.Text());
                 break;
             }
             case Kind::deleteSection:
