@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/MessageBox.h"
 #include "framework/ModalWindow.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

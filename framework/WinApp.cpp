@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "framework/DisplayCheck.h"
-#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/Resource.h"
 #include "framework/TerminalMessageBox.h"
 #include "framework/Wnd.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "res/Resource.h"
 
 #include "framework/CommandIds.h"
-#include "platform/MessageBox.h"
 #include "framework/Resource.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "framework/Dialog.h"
 #include "framework/FrameWnd.h"
-#include "platform/MessageBox.h"
 #include "framework/TerminalMessageBox.h"
 #include "framework/WinApp.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "ModalWatcher.h"
 #include "framework/Dialog.h"
 #include "framework/FrameWnd.h"
-#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/WinApp.h"
+#include "platform/MessageBox.h"
 #include "res/Resource.h"
 
 namespace {
