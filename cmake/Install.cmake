@@ -26,30 +26,9 @@ set(zembrit_pkgconfig_dir ${zembrit_lib_dir}/pkgconfig)
 set_target_properties(zembrit_platform PROPERTIES EXPORT_NAME platform)
 install(TARGETS zembrit_profile zembrit_platform
     EXPORT ZembritTargets
-    ARCHIVE DESTINATION ${zembrit_lib_dir} COMPONENT Development)
-
-# What profile/Profile.h includes, directly or through the others.
-install(FILES
-    ${PROJECT_SOURCE_DIR}/profile/Profile.h
-    ${PROJECT_SOURCE_DIR}/profile/ProfileItem.h
-    ${PROJECT_SOURCE_DIR}/profile/ProfileChange.h
-    ${PROJECT_SOURCE_DIR}/profile/EditJournal.h
-    ${PROJECT_SOURCE_DIR}/profile/FileStamp.h
-    ${PROJECT_SOURCE_DIR}/profile/ProfileLock.h
-    ${PROJECT_SOURCE_DIR}/profile/ProfileWatcher.h
-    ${PROJECT_SOURCE_DIR}/profile/SectionName.h
-    ${PROJECT_SOURCE_DIR}/profile/ProfileIndex.h
-    ${PROJECT_SOURCE_DIR}/profile/ProfileItems.h
-    ${PROJECT_SOURCE_DIR}/profile/PageMemory.h
-    ${PROJECT_SOURCE_DIR}/profile/NameTable.h
-    ${PROJECT_SOURCE_DIR}/profile/NameRule.h
-    ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
-    DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)
-install(FILES
-    ${PROJECT_SOURCE_DIR}/platform/Com.h
-    ${PROJECT_SOURCE_DIR}/platform/FileException.h
-    ${PROJECT_SOURCE_DIR}/platform/MessageBox.h
-    DESTINATION ${zembrit_include_dir}/platform COMPONENT Development)
+    ARCHIVE DESTINATION ${zembrit_lib_dir} COMPONENT Development
+    # The public headers, as profile/CMakeLists.txt lists them.
+    FILE_SET HEADERS DESTINATION ${zembrit_include_dir} COMPONENT Development)
 
 install(EXPORT ZembritTargets
     NAMESPACE Zembrit::

@@ -4,8 +4,9 @@
 #include <stdexcept>
 
 #include "profile/NameRule.h"
+#include "profile/detail/ProfileEngine.h"
 
-CProfile::CProfile() = default;
+CProfile::CProfile() : m_engine(std::make_unique<ProfileEngine>()) {}
 
 CProfile::~CProfile() {
     // A file that could not be read is never replaced by what little the store holds.
@@ -20,20 +21,17 @@ CProfile::~CProfile() {
 }
 
 void CProfile::RemoveAll() {
-    m_items.Clear();
-    m_index.Clear();
-    m_journal.RemoveAll();
+    m_engine->ClearRecords();
+    m_engine->journal.RemoveAll();
 }
 
 void CProfile::ForgetRecords() {
-    m_items.Clear();
-    m_index.Clear();
-    m_journal.Clear();
+    m_engine->ClearRecords();
+    m_engine->journal.Clear();
 }
 
 void CProfile::TakeRecords(CProfile& other) {
-    m_items.Swap(other.m_items);
-    m_index.SwapEntries(other.m_index);
+    m_engine->SwapRecords(*other.m_engine);
     m_fileStamp.swap(other.m_fileStamp);
 }
 
@@ -46,21 +44,23 @@ void CProfile::StartFile(const std::string& path) {
 }
 
 void CProfile::AddItem(const std::string& section, const std::string& key, std::string value) {
-    m_journal.AddItem(section, key, value);
-    m_items.Append(section, key, std::move(value));
-    m_index.Add(m_items.size() - 1);
+    ProfileEngine& engine = *m_engine;
+    engine.journal.AddItem(section, key, value);
+    engine.items.Append(section, key, std::move(value));
+    engine.index.Add(engine.items.size() - 1);
 }
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
-    m_journal.WriteString(section, key, value);
-    const ProfileIndex::Lookup found = m_index.Look(section, key);
+    ProfileEngine& engine = *m_engine;
+    engine.journal.WriteString(section, key, value);
+    const ProfileIndex::Lookup found = engine.index.Look(section, key);
     if (found.Position() != ProfileIndex::npos) {
-        m_items[found.Position()].SetValue(std::move(value));
+        engine.items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {
-        if (!m_items.SharesSectionName(section))
-            m_items.ShareSectionName(m_index.NameFor(found, section));
-        m_items.Append(section, key, std::move(value));
-        m_index.AddMissing(found, m_items.size() - 1);
+        if (!engine.items.SharesSectionName(section))
+            engine.items.ShareSectionName(engine.index.NameFor(found, section));
+        engine.items.Append(section, key, std::move(value));
+        engine.index.AddMissing(found, engine.items.size() - 1);
     }
     return true;
 }
@@ -70,30 +70,20 @@ bool CProfile::WriteInt(const std::string& section, const std::string& key, int 
 }
 
 void CProfile::DeleteSection(const std::string& section) {
-    m_journal.DeleteSection(section);
-    RemovePositions(m_index.RemoveSection(section));
+    m_engine->journal.DeleteSection(section);
+    m_engine->RemovePositions(m_engine->index.RemoveSection(section));
 }
 
 bool CProfile::DeleteKey(const std::string& section, const std::string& key) {
-    m_journal.DeleteKey(section, key);
-    const ProfileIndex::Positions positions = m_index.RemovePair(section, key);
-    RemovePositions(positions);
+    m_engine->journal.DeleteKey(section, key);
+    const ProfileIndex::Positions positions = m_engine->index.RemovePair(section, key);
+    m_engine->RemovePositions(positions);
     return !positions.empty();
 }
 
-void CProfile::RemovePositions(const ProfileIndex::Positions& positions) {
-    for (const std::size_t position : positions) m_items.Remove(position);
-    // Close the holes once they outnumber the records, so memory stays bounded.
-    if (m_items.RemovedCount() > m_items.size() / 2) Compact();
-}
-
-void CProfile::Compact() {
-    if (m_items.RemovedCount() != 0) m_index.Renumber(m_items.Compact());
-}
-
 const CProfileItem* CProfile::Find(const std::string& section, const std::string& key) const {
-    const std::size_t position = m_index.FindFirst(section, key);
-    return position == ProfileIndex::npos ? nullptr : &m_items[position];
+    const std::size_t position = m_engine->index.FindFirst(section, key);
+    return position == ProfileIndex::npos ? nullptr : &m_engine->items[position];
 }
 
 std::string CProfile::GetString(const std::string& section, const std::string& key,
@@ -103,9 +93,9 @@ std::string CProfile::GetString(const std::string& section, const std::string& k
 }
 
 int CProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
-    const std::size_t position = m_index.FindFirst(section, key);
+    const std::size_t position = m_engine->index.FindFirst(section, key);
     if (position == ProfileIndex::npos) return defaultValue;
-    std::string_view text = m_items[position].GetValue();
+    std::string_view text = m_engine->items[position].GetValue();
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return defaultValue;
     text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -119,34 +109,28 @@ int CProfile::GetInt(const std::string& section, const std::string& key, int def
 
 std::vector<std::string> CProfile::GetSectionNames() const {
     std::vector<std::string> names;
-    for (const SectionGroup& group : GroupBySection()) names.push_back(*group.name);
+    for (const ProfileEngine::SectionGroup& group : m_engine->GroupBySection())
+        names.push_back(*group.name);
     return names;
 }
 
 std::vector<std::string> CProfile::GetKeyNames(const std::string& section) const {
     std::vector<std::string> names;
     FoldedNameSet seen;
-    for (const std::size_t position : m_index.SectionPositions(section)) {
-        const std::string& key = m_items[position].GetKey();
+    for (const std::size_t position : m_engine->index.SectionPositions(section)) {
+        const std::string& key = m_engine->items[position].GetKey();
         if (seen.insert(key).second) names.push_back(key);
     }
     return names;
 }
 
-std::vector<CProfile::SectionGroup> CProfile::GroupBySection() const {
-    std::vector<SectionGroup> groups;
-    for (const ProfileIndex::Positions* positions : m_index.SectionsInStoreOrder()) {
-        const std::string& name = m_items[positions->front()].GetSection();
-        if (!name.empty()) groups.push_back({&name, positions});
-    }
-    return groups;
+std::size_t CProfile::GetCount() const {
+    return m_engine->items.size() - m_engine->items.RemovedCount();
 }
-
-std::size_t CProfile::GetCount() const { return m_items.size() - m_items.RemovedCount(); }
 
 const CProfileItem& CProfile::GetItem(std::size_t index) const {
     if (index >= GetCount())
         throw std::out_of_range("profile record " + std::to_string(index) + " of " +
                                 std::to_string(GetCount()));
-    return m_items.Live(index);
+    return m_engine->items.Live(index);
 }

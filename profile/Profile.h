@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,16 +11,14 @@
 #include "platform/Com.h"
 #include "platform/FileException.h"
 #include "platform/MessageBox.h"
-#include "profile/EditJournal.h"
 #include "profile/FileStamp.h"
 #include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
-#include "profile/ProfileIndex.h"
 #include "profile/ProfileItem.h"
-#include "profile/ProfileItems.h"
 
 class ProfileLock;
 class XmlDocument;
+struct ProfileEngine;
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
@@ -99,13 +98,6 @@ class CProfile {
     bool m_bMergeOnSave = false;
 
   private:
-    struct SectionGroup {
-        const std::string* name;  // spelled as its first record has it
-        const ProfileIndex::Positions* positions;
-    };
-    // The named sections in order of first occurrence, each with its records.
-    std::vector<SectionGroup> GroupBySection() const;
-
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
     // Empties the store and forgets its edits: what it holds next comes from its file.
@@ -121,26 +113,16 @@ class CProfile {
     bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
-    void RemovePositions(const ProfileIndex::Positions& positions);
-    void Compact();
     // Hands the document to `write` piece by piece, in order. Stops with false
     // at a record that XML cannot carry.
     bool WriteDocument(const std::function<void(std::string_view)>& write) const;
     // Finds the first record in store order that XML cannot carry, and says which and why.
     bool FindUnwritable(std::string& why) const;
-    // Visits the records in store order.
-    template <typename Visit>
-    void ForEachItem(Visit visit) const {
-        m_items.ForEach(visit);
-    }
 
-    // Removed records leave holes until they outnumber the records and a
-    // deletion closes them up, so deleting stays linear in the records deleted.
-    ProfileItems m_items;
-    ProfileIndex m_index{m_items};
+    // Never null: made with the store and gone only with it.
+    std::unique_ptr<ProfileEngine> m_engine;
     std::string m_strFile;
     std::string m_strError;
-    EditJournal m_journal;
     std::optional<FileStamp> m_fileStamp;
     bool m_bInResolve = false;
     bool m_bAddMissing = true;

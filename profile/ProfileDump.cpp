@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "profile/Profile.h"
+#include "profile/detail/ProfileEngine.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void AppendLine(std::string& text, const std::string& key, const std::string& va
 void CProfile::DumpAll() const {
     std::string text;
     std::size_t position = 0;
-    ForEachItem([&](const CProfileItem& item) {
+    m_engine->items.ForEach([&](const CProfileItem& item) {
         char number[24];
         std::snprintf(number, sizeof number, "%03zu\t", position++);
         text += number;
@@ -29,8 +30,8 @@ void CProfile::DumpAll() const {
 
 void CProfile::DumpSection(const std::string& section) const {
     std::string text = "Contents of section: " + section + "\n" + std::string(49, '-') + "\t\n";
-    for (const std::size_t position : m_index.SectionPositions(section)) {
-        const CProfileItem& item = m_items[position];
+    for (const std::size_t position : m_engine->index.SectionPositions(section)) {
+        const CProfileItem& item = m_engine->items[position];
         AppendLine(text, item.GetKey(), item.GetValue());
     }
     AfxMessageBox(text, MB_ICONINFORMATION);

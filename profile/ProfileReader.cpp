@@ -8,6 +8,7 @@
 #include "platform/XmlDom.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
+#include "profile/detail/ProfileEngine.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ bool CProfile::ReadFile() {
         // The records read before the failure stay, each found by its names;
         // when not even that is possible, none do.
         try {
-            m_index.Clear();
-            m_index.AddFrom(0);
+            m_engine->index.Clear();
+            m_engine->index.AddFrom(0);
         } catch (...) {
             ForgetRecords();
         }
@@ -82,9 +83,9 @@ bool CProfile::ReadFile() {
 
 bool CProfile::ReadRecords(XmlDocument& document) {
     // Files the writer wrote, the usual case, are read without building a document.
-    if (ReadWriterFormatFile(m_strFile, m_items, m_index)) return true;
-    m_items.Clear();
-    m_index.Clear();
+    if (ReadWriterFormatFile(m_strFile, m_engine->items, m_engine->index)) return true;
+    m_engine->items.Clear();
+    m_engine->index.Clear();
     if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
         if (!m_strFile.empty()) {
@@ -99,9 +100,9 @@ bool CProfile::ReadRecords(XmlDocument& document) {
     }
     ReadDocument(document.DocumentElement(),
                  [this](std::string_view section, std::string_view key, std::string value) {
-                     m_items.Append(section, key, std::move(value));
+                     m_engine->items.Append(section, key, std::move(value));
                  });
     // All at once: far faster than record by record for a large file.
-    m_index.AddFrom(0);
+    m_engine->index.AddFrom(0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "profile/Profile.h"
 #include "profile/ProfileChanges.h"
 #include "profile/ProfileLock.h"
+#include "profile/detail/ProfileEngine.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool CProfile::ReadWithEdits(CProfile& fresh) {
         m_strError = fresh.GetErrorText();
         return false;
     }
-    m_journal.ApplyTo(fresh);
+    m_engine->journal.ApplyTo(fresh);
     return true;
 }
 
@@ -67,7 +68,7 @@ bool CProfile::Sync(const ProfileLock& held) {
         return false;
     }
     TakeRecords(merged);
-    m_journal.Clear();
+    m_engine->journal.Clear();
     m_bLoadFailed = false;
     m_strError.clear();
     return true;

@@ -6,6 +6,7 @@
 #include "profile/PieceWriter.h"
 #include "profile/Profile.h"
 #include "profile/XmlText.h"
+#include "profile/detail/ProfileEngine.h"
 
 namespace {
 
@@ -169,12 +170,12 @@ bool CProfile::WriteDocument(const std::function<void(std::string_view)>& write)
     std::string sectionScratch;
     std::string keyScratch;
     out.Append("<xml>\r\n");
-    for (const SectionGroup& group : GroupBySection()) {
+    for (const ProfileEngine::SectionGroup& group : m_engine->GroupBySection()) {
         const std::string_view element = ElementName(*group.name, sectionScratch);
         if (element.empty()) return false;
         out.Append("\t<", element, ">\r\n");
         for (const std::size_t position : *group.positions)
-            if (!AppendRecord(out, m_items[position], keyScratch)) return false;
+            if (!AppendRecord(out, m_engine->items[position], keyScratch)) return false;
         out.Append("\t</", element, ">\r\n");
     }
     out.Append("</xml>\r\n");
@@ -184,9 +185,9 @@ bool CProfile::WriteDocument(const std::function<void(std::string_view)>& write)
 
 bool CProfile::FindUnwritable(std::string& why) const {
     std::string reason;
-    for (std::size_t position = 0; position < m_items.size(); ++position) {
-        const CProfileItem& item = m_items[position];
-        if (m_items.IsRemoved(position) || item.GetSection().empty()) continue;
+    for (std::size_t position = 0; position < m_engine->items.size(); ++position) {
+        const CProfileItem& item = m_engine->items[position];
+        if (m_engine->items.IsRemoved(position) || item.GetSection().empty()) continue;
         const char* field = !IsXmlText(item.GetSection(), reason) ? "section name"
                             : !IsXmlText(item.GetKey(), reason)   ? "key"
                             : !IsXmlText(item.GetValue(), reason) ? "value"
@@ -225,7 +226,7 @@ bool CProfile::WriteWholeFile() {
     m_strError.clear();
     m_bLoadFailed = false;
     // The file now holds every edit.
-    m_journal.Clear();
+    m_engine->journal.Clear();
     m_fileStamp = FileStamp::Of(m_strFile);
     return true;
 }

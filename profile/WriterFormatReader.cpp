@@ -2,10 +2,10 @@
 
 #include "profile/FileWindow.h"
 #include "profile/NameCodec.h"
-#include "profile/ProfileIndex.h"
-#include "profile/ProfileItems.h"
 #include "profile/ProfileReader.h"
 #include "profile/XmlText.h"
+#include "profile/detail/ProfileIndex.h"
+#include "profile/detail/ProfileItems.h"
 
 namespace {
 

@@ -30,6 +30,20 @@ fi
 for file in "${expected[@]}"; do
     [[ -e $prefix/$file ]] || { echo "not installed: $file" >&2; exit 1; }
 done
+
+# The installed headers stand on their own: each compiles with nothing but the
+# installed tree, so none includes a header left out, and the engine behind
+# CProfile is not among them.
+includes=$prefix/include/zembrit
+[[ ! -e $includes/profile/detail ]] || { echo "profile/detail is installed" >&2; exit 1; }
+# shellcheck disable=SC2046,SC2086 # pkg-config's output is a list of flags
+while IFS= read -r header; do
+    echo "#include \"${header#"$includes/"}\"" >"$scratch/header.cpp"
+    quiet "$cxx" $cxxflags -fsyntax-only "$scratch/header.cpp" \
+        $(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags zembrit-profile) ||
+        { echo "the installed ${header#"$includes/"} needs a header that is not installed" >&2; exit 1; }
+done < <(find "$includes" -name '*.h')
+
 tool=$prefix/bin/zembrit-profile
 [[ $("$tool" --version) == 1.0.0.1 ]]
 

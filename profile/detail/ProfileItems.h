@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "profile/PageMemory.h"
 #include "profile/ProfileItem.h"
 #include "profile/SectionName.h"
+#include "profile/detail/PageMemory.h"
 
 // The store's records, in store order, held in segments that double in size:
 // appending never moves a record and costs no allocation of its own, and a

@@ -1,4 +1,4 @@
-#include "profile/NameTable.h"
+#include "profile/detail/NameTable.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "profile/NameTable.h"
 #include "profile/SectionName.h"
+#include "profile/detail/NameTable.h"
 
 class ProfileItems;
 

@@ -1,4 +1,4 @@
-#include "profile/ProfileItems.h"
+#include "profile/detail/ProfileItems.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "profile/PageMemory.h"
+#include "profile/detail/PageMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "profile/ProfileIndex.h"
+#include "profile/detail/ProfileIndex.h"
 
 #include <algorithm>
 
-#include "profile/ProfileItems.h"
+#include "profile/detail/ProfileItems.h"
 
 std::string_view ProfileIndex::KeyOf::operator()(std::size_t position) const {
     return items[position].GetKey();

@@ -1,4 +1,4 @@
-#include "profile/EditJournal.h"
+#include "profile/detail/EditJournal.h"
 
 #include <cstring>
 
