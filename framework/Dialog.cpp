@@ -6,21 +6,18 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/MessageBox.h"
 #include "framework/ModalWindow.h"
+#include "framework/QtText.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
 // The size the window system gives a SS_ICON static: that of a standard icon.
 constexpr int kIconSize = 32;
-
-QString ToQString(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int MulDiv(int number, int numerator, int denominator) {
     const long long product = static_cast<long long>(number) * numerator;

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/MessageBox.h"
 #include "framework/ModalWindow.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "framework/DisplayCheck.h"
-#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/Resource.h"
 #include "framework/TerminalMessageBox.h"
 #include "framework/Wnd.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -103,7 +103,6 @@ int CWinApp::Run() {
 
 void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
     m_strRegistryKey = lpszRegistryKey != nullptr ? lpszRegistryKey : "";
-    m_strProfileName = m_strAppName;
 }
 
 void CWinApp::OnAppExit() {

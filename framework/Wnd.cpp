@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "framework/ModalWindow.h"
+#include "framework/QtText.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
@@ -108,7 +109,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     }
     ApplyStyles(cs);
     if (cs.lpszName != nullptr) {
-        widget.setWindowTitle(QString::fromLocal8Bit(cs.lpszName));
+        widget.setWindowTitle(ToQString(cs.lpszName));
     }
     if (cs.x != CW_USEDEFAULT && cs.y != CW_USEDEFAULT) {
         widget.move(cs.x, cs.y);
@@ -237,42 +238,21 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-    QWidget* widget = GetSafeHwnd();
-    if (widget == nullptr) {
-        return FALSE;
-    }
-    const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
-    widget->setEnabled(bEnable != FALSE);
-    return wasDisabled;
-}
-
-BOOL CWnd::IsWindowEnabled() const {
-    const QWidget* widget = GetSafeHwnd();
-    return widget != nullptr && widget->isEnabled() ? TRUE : FALSE;
-}
-
 void CWnd::SetWindowText(const std::string& text) {
     if (QWidget* widget = GetSafeHwnd()) {
-        widget->setWindowTitle(QString::fromLocal8Bit(text));
+        widget->setWindowTitle(ToQString(text));
     }
 }
 
 std::string CWnd::GetWindowText() const {
     const QWidget* widget = GetSafeHwnd();
-    return widget != nullptr ? widget->windowTitle().toLocal8Bit().toStdString() : std::string();
+    return widget != nullptr ? FromQString(widget->windowTitle()) : std::string();
 }
 
 void CWnd::MoveWindow(const RECT& rect) {
     if (QWidget* widget = GetSafeHwnd()) {
         widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     }
-}
-
-void CWnd::GetClientRect(RECT* rect) const {
-    const QWidget* client = GetClientWidget();
-    const QSize size = client != nullptr ? client->contentsRect().size() : QSize();
-    *rect = RECT{0, 0, size.width(), size.height()};
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {

@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 
-#include "platform/MessageBox.h"
 #include "framework/Wnd.h"
+#include "platform/MessageBox.h"
 
 WndWindow::~WndWindow() {
     if (m_pOwner != nullptr) {
