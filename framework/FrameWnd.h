@@ -31,8 +31,6 @@ class CFrameWnd : public CWnd {
     // command has a handler, and disables it otherwise.
     void OnInitMenuPopup(QMenu& menu);
 
-    const std::string& GetTitle() const { return m_strTitle; }
-
     BOOL m_bAutoMenuEnable = TRUE;
 
   protected:

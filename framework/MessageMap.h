@@ -12,7 +12,6 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
-inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_COMMAND = 0x0111;
 
 // Notification codes for commands: run it, or ask for its menu state.
@@ -106,6 +105,4 @@ LRESULT CallSize(CCmdTarget& target, WPARAM wParam, LPARAM lParam) {
 #define ON_WM_CREATE() {WM_CREATE, 0, &afx::CallCreate<&ThisClass::OnCreate>},
 #define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, &afx::CallSetFocus<&ThisClass::OnSetFocus>},
 #define ON_WM_PAINT() {WM_PAINT, 0, &afx::CallVoid<&ThisClass::OnPaint>},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, &afx::CallVoid<&ThisClass::OnClose>},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, &afx::CallVoid<&ThisClass::OnDestroy>},
 #define ON_WM_SIZE() {WM_SIZE, 0, &afx::CallSize<&ThisClass::OnSize>},

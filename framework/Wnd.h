@@ -34,12 +34,9 @@ class CWnd : public CCmdTarget {
     // manager that is slow to map it).
     void UpdateWindow();
     CWnd* SetFocus();
-    BOOL EnableWindow(BOOL bEnable);
-    BOOL IsWindowEnabled() const;
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void MoveWindow(const RECT& rect);
-    void GetClientRect(RECT* rect) const;
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     CWnd* GetParent() const;
     UINT GetDlgCtrlID() const { return m_nID; }
@@ -77,6 +74,3 @@ class CWnd : public CCmdTarget {
     DWORD m_dwStyle = 0;
     DWORD m_dwExStyle = 0;
 };
-
-// The style bits of the framework itself, not the window's.
-inline constexpr DWORD FWS_MASK = FWS_ADDTOTITLE | FWS_PREFIXTITLE;
