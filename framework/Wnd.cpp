@@ -65,7 +65,7 @@ END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
     if (m_pWindow != nullptr) {
-        CWnd::DestroyWindow();
+        ReleaseWindow();
     }
 }
 
@@ -93,7 +93,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     }
     QWidget* parent = pParentWnd != nullptr ? pParentWnd->GetClientWidget() : nullptr;
     if (!PreCreateWindow(cs) || (pParentWnd != nullptr && parent == nullptr)) {
-        OnNcDestroy();
+        OnNcDestroy();  // a frame is gone after this
         return FALSE;
     }
     Attach(CreateWidget(cs, parent));
@@ -155,16 +155,22 @@ BOOL CWnd::DestroyWindow() {
         return FALSE;
     }
     SendMessage(WM_DESTROY);
-    DetachAndDestroyChildren();
+    ReleaseWindow();
+    PostNcDestroy();  // a frame is gone after this
+    return TRUE;
+}
+
+void CWnd::ReleaseWindow() {
+    DestroyChildren();
     QWidget& widget = m_pWindow->Widget();
     Attach(nullptr);
     widget.hide();
     widget.deleteLater();  // the widget may be in the middle of one of its own events
-    OnNcDestroy();
-    return TRUE;
+    ForgetMainWindow();
 }
 
-void CWnd::DetachAndDestroyChildren() {
+// Their widgets go with this one's.
+void CWnd::DestroyChildren() {
     for (QWidget* child : m_pWindow->Widget().findChildren<QWidget*>()) {
         auto* window = dynamic_cast<WndWindow*>(child);
         if (window != nullptr && window->Owner() != nullptr) {
@@ -177,12 +183,16 @@ void CWnd::DetachAndDestroyChildren() {
 }
 
 void CWnd::OnNcDestroy() {
+    ForgetMainWindow();
+    PostNcDestroy();
+}
+
+void CWnd::ForgetMainWindow() {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
         AfxPostQuitMessage(0);
     }
-    PostNcDestroy();
 }
 
 void CWnd::Attach(WndWindow* window) {

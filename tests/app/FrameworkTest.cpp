@@ -5,16 +5,18 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/Dialog.h"
 #include "framework/FrameWnd.h"
-#include "platform/MessageBox.h"
 #include "framework/TerminalMessageBox.h"
 #include "framework/WinApp.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -177,6 +179,28 @@ TEST(Creation, DestroyingAWindowDestroysItsChildrenFirstOfAll) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST(Creation, AWindowObjectThatGoesFirstTakesItsWindowAndStopsBeingTheMainWindow) {
+    CWinApp app;
+    QPointer<QWidget> parentWidget;
+    QPointer<QWidget> childWidget;
+    {
+        CWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 100},
+                                    nullptr, 0));
+        app.m_pMainWnd = &parent;
+        parentWidget = parent.GetSafeHwnd();
+        auto child = std::make_unique<ProbeWnd>();
+        ASSERT_TRUE(child->CreateEx(0, nullptr, nullptr, WS_CHILD, RECT{0, 0, 5, 5}, &parent, 1));
+        childWidget = child->GetSafeHwnd();
+        child.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(childWidget.isNull());
+    }
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parentWidget.isNull());
+}
+
 // ---------------------------------------------------------------------------
 // Dialog units
 
@@ -243,7 +267,7 @@ class CountingApp : public CWinApp {
             throw std::runtime_error("no start");
         }
         if (m_bStart) {
-            auto* frame = new CFrameWnd;  // deletes itself with its window
+            auto* frame = AfxNewFrame<CFrameWnd>();
             m_pMainWnd = frame;
             frame->LoadFrame(128);
             frame->ShowWindow(SW_SHOW);

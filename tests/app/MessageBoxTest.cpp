@@ -16,8 +16,8 @@
 #include <string>
 
 #include "ModalWatcher.h"
-#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "ModalWatcher.h"
 #include "framework/Dialog.h"
 #include "framework/FrameWnd.h"
-#include "platform/MessageBox.h"
 #include "framework/QtMessageBox.h"
 #include "framework/WinApp.h"
+#include "platform/MessageBox.h"
 #include "res/Resource.h"
 
 namespace {
@@ -36,7 +36,7 @@ const ModalWindow kModalWindows[] = {
 class ModalWindowTest : public ::testing::TestWithParam<ModalWindow> {
   protected:
     void SetUp() override {
-        m_pFrame = new CFrameWnd;  // deletes itself with its window
+        m_pFrame = AfxNewFrame<CFrameWnd>();
         m_app.m_pMainWnd = m_pFrame;
         ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
         m_pFrame->ShowWindow(SW_SHOW);
