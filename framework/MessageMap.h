@@ -19,7 +19,6 @@ inline constexpr int CN_COMMAND = 0;
 inline constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 class CCmdTarget;
-class CWnd;
 
 // Calls one handler with the message's parameters unpacked to its signature.
 using AFX_PMSG = LRESULT (*)(CCmdTarget& target, WPARAM wParam, LPARAM lParam);
@@ -57,14 +56,19 @@ LRESULT CallVoid(CCmdTarget& target, WPARAM, LPARAM) {
     return 0;
 }
 
+// WM_CREATE's lParam is the CREATESTRUCT the window is made from, as the
+// message is defined: a pointer that crosses as an integer, once per window.
 template <auto Fn>
 LRESULT CallCreate(CCmdTarget& target, WPARAM, LPARAM lParam) {
-    return (static_cast<ClassOf<Fn>&>(target).*Fn)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer WM_CREATE carries
+    auto* cs = reinterpret_cast<LPCREATESTRUCT>(lParam);
+    return (static_cast<ClassOf<Fn>&>(target).*Fn)(cs);
 }
 
+// Qt does not tell a widget which one had the focus before it: no old window.
 template <auto Fn>
-LRESULT CallSetFocus(CCmdTarget& target, WPARAM wParam, LPARAM) {
-    (static_cast<ClassOf<Fn>&>(target).*Fn)(reinterpret_cast<CWnd*>(wParam));
+LRESULT CallSetFocus(CCmdTarget& target, WPARAM, LPARAM) {
+    (static_cast<ClassOf<Fn>&>(target).*Fn)(nullptr);
     return 0;
 }
 

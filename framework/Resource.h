@@ -113,7 +113,8 @@ struct VersionResource {
     std::span<const VersionString> strings;
 };
 
-inline constexpr DWORD VOS__WINDOWS32 = 0x00000004;
+// The version block's own name for the system the program is built for.
+inline constexpr DWORD VOS__WINDOWS32 = 0x00000004;  // NOLINT(bugprone-reserved-identifier)
 inline constexpr DWORD VFT_APP = 0x00000001;
 
 struct ResourceModule {

@@ -27,8 +27,8 @@ std::vector<std::string> g_calls;
 
 class BaseTarget : public CCmdTarget {
   protected:
-    void OnShared() { g_calls.push_back("base shared"); }
-    void OnBaseOnly() { g_calls.push_back("base only"); }
+    void OnShared() { g_calls.emplace_back("base shared"); }
+    void OnBaseOnly() { g_calls.emplace_back("base only"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -39,7 +39,7 @@ END_MESSAGE_MAP()
 
 class DerivedTarget : public BaseTarget {
   protected:
-    void OnShared() { g_calls.push_back("derived shared"); }
+    void OnShared() { g_calls.emplace_back("derived shared"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -64,7 +64,7 @@ TEST(MessageMap, TheMostDerivedEntryWinsAndTheChainReachesTheBase) {
 
 class RoutingApp : public CWinApp {
   protected:
-    void OnAppCommand() { g_calls.push_back("app"); }
+    void OnAppCommand() { g_calls.emplace_back("app"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -75,7 +75,7 @@ END_MESSAGE_MAP()
 
 class RoutingFrame : public CFrameWnd {
   protected:
-    void OnFrameCommand() { g_calls.push_back("frame"); }
+    void OnFrameCommand() { g_calls.emplace_back("frame"); }
     void PostNcDestroy() override {}  // a local object here
     DECLARE_MESSAGE_MAP()
 };
@@ -312,7 +312,11 @@ TEST_F(EntryTest, AnExceptionOutOfInitInstanceIsShownAndEndsWithFailure) {
 TEST_F(EntryTest, ClosingTheMainWindowEndsTheLoopWithZeroAndOneExitInstance) {
     qputenv("DISPLAY", ":0");
     CountingApp app;
-    QTimer::singleShot(0, [&app] { app.m_pMainWnd->SendMessage(WM_CLOSE); });
+    // A timer of the test's own: the analyser takes the one singleShot makes for lost.
+    QTimer close;
+    close.setSingleShot(true);
+    QObject::connect(&close, &QTimer::timeout, [&app] { app.m_pMainWnd->SendMessage(WM_CLOSE); });
+    close.start(0);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(app.m_nExitInstances, 1);
     EXPECT_EQ(app.m_pMainWnd, nullptr);

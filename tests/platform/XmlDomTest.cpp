@@ -42,6 +42,7 @@ class ParsedDocument {
 
 std::vector<std::string> NamesOf(const std::vector<XmlNode>& nodes) {
     std::vector<std::string> names;
+    names.reserve(nodes.size());
     for (const XmlNode& node : nodes) names.push_back(node.NodeName());
     return names;
 }
