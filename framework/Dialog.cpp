@@ -100,8 +100,7 @@ INT_PTR CDialog::DoModal() {
     }
     const DialogResource& dialog = *m_pTemplate;
     m_baseUnits = BaseUnitsOf(DialogFont(dialog));
-    const RECT area = MapDialogRect(
-        {dialog.x, dialog.y, dialog.x + dialog.cx, dialog.y + dialog.cy}, m_baseUnits);
+    const RECT area = MapDialogRect(dialog.place.Rect(), m_baseUnits);
     const std::string caption(dialog.caption);
     m_pOwner = FindOwner();
     m_nModalResult = -1;
@@ -128,8 +127,7 @@ WndWindow* CDialog::CreateWidget(const CREATESTRUCT& /*cs*/, QWidget* /*parent*/
     dialog->setWindowModality(Qt::ApplicationModal);
     for (const DialogItemResource& item : m_pTemplate->items) {
         QWidget* control = CreateControl(item, *dialog);
-        const QRect place = ToQRect(
-            MapDialogRect({item.x, item.y, item.x + item.cx, item.y + item.cy}, m_baseUnits));
+        const QRect place = ToQRect(MapDialogRect(item.place.Rect(), m_baseUnits));
         control->setGeometry(place);
         if ((item.style & SS_TYPEMASK) == SS_ICON && item.windowClass == "STATIC") {
             control->resize(kIconSize, kIconSize);
