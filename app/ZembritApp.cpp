@@ -1,7 +1,5 @@
 #include "app/ZembritApp.h"
 
-#include <new>
-
 #include "app/AboutDlg.h"
 #include "app/MainFrm.h"
 #include "platform/Com.h"
@@ -22,8 +20,7 @@ BOOL CZembritApp::InitInstance() {
     CWinApp::InitInstance();
     SetRegistryKey("Local AppWizard-Generated Applications");
 
-    // The frame deletes itself when its window is destroyed.
-    auto* pFrame = new (std::nothrow) CMainFrame;
+    auto* pFrame = AfxNewFrame<CMainFrame>();
     if (pFrame == nullptr) {
         return FALSE;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/ModalWindow.h"
+#include "framework/QtText.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
@@ -17,10 +18,6 @@ namespace {
 
 // The size the window system gives a SS_ICON static: that of a standard icon.
 constexpr int kIconSize = 32;
-
-QString ToQString(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int MulDiv(int number, int numerator, int denominator) {
     const long long product = static_cast<long long>(number) * numerator;
@@ -103,8 +100,7 @@ INT_PTR CDialog::DoModal() {
     }
     const DialogResource& dialog = *m_pTemplate;
     m_baseUnits = BaseUnitsOf(DialogFont(dialog));
-    const RECT area = MapDialogRect(
-        {dialog.x, dialog.y, dialog.x + dialog.cx, dialog.y + dialog.cy}, m_baseUnits);
+    const RECT area = MapDialogRect(dialog.place.Rect(), m_baseUnits);
     const std::string caption(dialog.caption);
     m_pOwner = FindOwner();
     m_nModalResult = -1;
@@ -131,8 +127,7 @@ WndWindow* CDialog::CreateWidget(const CREATESTRUCT& /*cs*/, QWidget* /*parent*/
     dialog->setWindowModality(Qt::ApplicationModal);
     for (const DialogItemResource& item : m_pTemplate->items) {
         QWidget* control = CreateControl(item, *dialog);
-        const QRect place = ToQRect(
-            MapDialogRect({item.x, item.y, item.x + item.cx, item.y + item.cy}, m_baseUnits));
+        const QRect place = ToQRect(MapDialogRect(item.place.Rect(), m_baseUnits));
         control->setGeometry(place);
         if ((item.style & SS_TYPEMASK) == SS_ICON && item.windowClass == "STATIC") {
             control->resize(kIconSize, kIconSize);

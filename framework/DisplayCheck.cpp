@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "framework/QtText.h"
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -100,7 +102,7 @@ DisplaySettings AfxDisplaySettingsFromEnvironment() {
     }
     const std::string pluginPath = Environment("QT_QPA_PLATFORM_PLUGIN_PATH");
     if (!pluginPath.empty()) {
-        settings.platformPluginDirs << QString::fromLocal8Bit(pluginPath);
+        settings.platformPluginDirs << ToQString(pluginPath);
     }
     return settings;
 }

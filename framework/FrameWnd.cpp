@@ -5,16 +5,13 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+#include "framework/QtText.h"
 #include "framework/Resource.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Adds the items of one menu level, starting at `next`, to `menu`; returns
 // the index after the level's last item.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <new>
 #include <string>
+#include <type_traits>
 
 #include "framework/Wnd.h"
 
@@ -9,7 +11,8 @@ class QMenu;
 // A top-level frame window: title, menu bar, accelerator table and window
 // icon from one resource id, and a client area laid out for the pane window
 // AFX_IDW_PANE_FIRST. Commands go to the frame's own map, then to the
-// application's. The object deletes itself once its window is destroyed.
+// application's. The object deletes itself once its window is destroyed (see
+// CWnd for who deletes what).
 class CFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CFrameWnd)
 
@@ -31,8 +34,6 @@ class CFrameWnd : public CWnd {
     // command has a handler, and disables it otherwise.
     void OnInitMenuPopup(QMenu& menu);
 
-    const std::string& GetTitle() const { return m_strTitle; }
-
     BOOL m_bAutoMenuEnable = TRUE;
 
   protected:
@@ -49,6 +50,14 @@ class CFrameWnd : public CWnd {
 
     std::string m_strTitle;
 };
+
+// A new frame of class `Frame`, or null when memory runs out: the one way to
+// make one, as a frame lives on the heap and deletes itself.
+template <typename Frame>
+Frame* AfxNewFrame() {
+    static_assert(std::is_base_of_v<CFrameWnd, Frame>, "only a frame deletes itself");
+    return new (std::nothrow) Frame;  // deleted by its own PostNcDestroy
+}
 
 // The style of a frame's pane window.
 inline constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;

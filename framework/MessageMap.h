@@ -12,7 +12,6 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
-inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
 inline constexpr UINT WM_COMMAND = 0x0111;
 
 // Notification codes for commands: run it, or ask for its menu state.
@@ -20,7 +19,6 @@ inline constexpr int CN_COMMAND = 0;
 inline constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 class CCmdTarget;
-class CWnd;
 
 // Calls one handler with the message's parameters unpacked to its signature.
 using AFX_PMSG = LRESULT (*)(CCmdTarget& target, WPARAM wParam, LPARAM lParam);
@@ -58,14 +56,19 @@ LRESULT CallVoid(CCmdTarget& target, WPARAM, LPARAM) {
     return 0;
 }
 
+// WM_CREATE's lParam is the CREATESTRUCT the window is made from, as the
+// message is defined: a pointer that crosses as an integer, once per window.
 template <auto Fn>
 LRESULT CallCreate(CCmdTarget& target, WPARAM, LPARAM lParam) {
-    return (static_cast<ClassOf<Fn>&>(target).*Fn)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer WM_CREATE carries
+    auto* cs = reinterpret_cast<LPCREATESTRUCT>(lParam);
+    return (static_cast<ClassOf<Fn>&>(target).*Fn)(cs);
 }
 
+// Qt does not tell a widget which one had the focus before it: no old window.
 template <auto Fn>
-LRESULT CallSetFocus(CCmdTarget& target, WPARAM wParam, LPARAM) {
-    (static_cast<ClassOf<Fn>&>(target).*Fn)(reinterpret_cast<CWnd*>(wParam));
+LRESULT CallSetFocus(CCmdTarget& target, WPARAM, LPARAM) {
+    (static_cast<ClassOf<Fn>&>(target).*Fn)(nullptr);
     return 0;
 }
 
@@ -106,6 +109,4 @@ LRESULT CallSize(CCmdTarget& target, WPARAM wParam, LPARAM lParam) {
 #define ON_WM_CREATE() {WM_CREATE, 0, &afx::CallCreate<&ThisClass::OnCreate>},
 #define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, &afx::CallSetFocus<&ThisClass::OnSetFocus>},
 #define ON_WM_PAINT() {WM_PAINT, 0, &afx::CallVoid<&ThisClass::OnPaint>},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, &afx::CallVoid<&ThisClass::OnClose>},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, &afx::CallVoid<&ThisClass::OnDestroy>},
 #define ON_WM_SIZE() {WM_SIZE, 0, &afx::CallSize<&ThisClass::OnSize>},

@@ -4,6 +4,7 @@
 
 #include "framework/MessageBoxWidget.h"
 #include "framework/ModalWindow.h"
+#include "framework/QtText.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
@@ -22,8 +23,7 @@ QWidget* OwnerWindow() {
 
 int AfxQtMessageBox(const std::string& caption, const std::string& text, unsigned type) {
     QWidget* owner = OwnerWindow();
-    MessageBoxWidget box(QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text), type,
-                         AfxRoomForWindow(owner));
+    MessageBoxWidget box(ToQString(caption), ToQString(text), type, AfxRoomForWindow(owner));
     box.setWindowModality(Qt::ApplicationModal);
     AfxPrepareModalWindow(box, owner);
     if (owner != nullptr) {

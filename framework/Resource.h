@@ -50,15 +50,23 @@ struct AcceleratorResource {
     std::span<const ACCEL> entries;
 };
 
-// One control of a dialog template; geometry in dialog units.
-struct DialogItemResource {
-    std::string_view windowClass;  // "BUTTON" or "STATIC"
-    DWORD style = 0;
-    DWORD exStyle = 0;
+// Where a dialog or one of its controls stands, in dialog units: its top
+// left corner and its size.
+struct DialogUnitsRect {
     short x = 0;
     short y = 0;
     short cx = 0;
     short cy = 0;
+
+    RECT Rect() const { return {x, y, x + cx, y + cy}; }
+};
+
+// One control of a dialog template.
+struct DialogItemResource {
+    std::string_view windowClass;  // "BUTTON" or "STATIC"
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    DialogUnitsRect place;
     int id = 0;
     std::string_view text;
     UINT iconId = 0;  // the icon a SS_ICON static shows
@@ -68,10 +76,7 @@ struct DialogResource {
     UINT id = 0;
     DWORD style = 0;
     DWORD exStyle = 0;
-    short x = 0;
-    short y = 0;
-    short cx = 0;
-    short cy = 0;
+    DialogUnitsRect place;
     std::string_view caption;
     std::string_view fontName;
     WORD pointSize = 0;
@@ -113,7 +118,8 @@ struct VersionResource {
     std::span<const VersionString> strings;
 };
 
-inline constexpr DWORD VOS__WINDOWS32 = 0x00000004;
+// The version block's own name for the system the program is built for.
+inline constexpr DWORD VOS__WINDOWS32 = 0x00000004;  // NOLINT(bugprone-reserved-identifier)
 inline constexpr DWORD VFT_APP = 0x00000001;
 
 struct ResourceModule {

@@ -6,15 +6,7 @@
 
 int AfxTerminalMessageBox(const std::string& caption, const std::string& text, unsigned type,
                           std::FILE* out, std::FILE* in) {
-    const std::string icon = AfxIconName(type);
-    std::string shown = "[" + caption + "]";
-    if (!icon.empty()) {
-        shown += " " + icon;
-    }
-    shown += "\n" + text;
-    if (text.empty() || text.back() != '\n') {
-        shown += '\n';
-    }
+    const std::string shown = AfxMessageBoxText(caption, text, type, BoxTextForm::Shown);
     std::fwrite(shown.data(), 1, shown.size(), out);
     std::fputc('\n', out);
     if (isatty(fileno(in)) != 0) {

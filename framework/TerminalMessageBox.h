@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-// Shows one message box on a terminal: its caption and icon name on one line,
-// then its text as it stands. When `in` is a terminal it waits for Enter.
+// Shows one message box on a terminal as it reads (BoxTextForm::Shown), then a
+// blank line. When `in` is a terminal it waits for Enter.
 int AfxTerminalMessageBox(const std::string& caption, const std::string& text, unsigned type,
                           std::FILE* out = stdout, std::FILE* in = stdin);

@@ -103,7 +103,6 @@ int CWinApp::Run() {
 
 void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
     m_strRegistryKey = lpszRegistryKey != nullptr ? lpszRegistryKey : "";
-    m_strProfileName = m_strAppName;
 }
 
 void CWinApp::OnAppExit() {

@@ -31,7 +31,6 @@ class CWinApp : public CCmdTarget {
 
     std::string m_strAppName;
     std::string m_strRegistryKey;
-    std::string m_strProfileName;
     CWnd* m_pMainWnd = nullptr;
 
   protected:

@@ -45,7 +45,6 @@ inline constexpr DWORD SS_LEFT = 0x00000000;
 inline constexpr DWORD SS_ICON = 0x00000003;
 inline constexpr DWORD SS_TYPEMASK = 0x0000001F;
 inline constexpr DWORD SS_NOPREFIX = 0x00000080;
-inline constexpr DWORD BS_PUSHBUTTON = 0x00000000;
 inline constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
 
 // Window class styles.

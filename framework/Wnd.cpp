@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "framework/ModalWindow.h"
+#include "framework/QtText.h"
 #include "framework/WinApp.h"
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
@@ -64,7 +65,7 @@ END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
     if (m_pWindow != nullptr) {
-        CWnd::DestroyWindow();
+        ReleaseWindow();
     }
 }
 
@@ -92,7 +93,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     }
     QWidget* parent = pParentWnd != nullptr ? pParentWnd->GetClientWidget() : nullptr;
     if (!PreCreateWindow(cs) || (pParentWnd != nullptr && parent == nullptr)) {
-        OnNcDestroy();
+        OnNcDestroy();  // a frame is gone after this
         return FALSE;
     }
     Attach(CreateWidget(cs, parent));
@@ -108,7 +109,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
     }
     ApplyStyles(cs);
     if (cs.lpszName != nullptr) {
-        widget.setWindowTitle(QString::fromLocal8Bit(cs.lpszName));
+        widget.setWindowTitle(ToQString(cs.lpszName));
     }
     if (cs.x != CW_USEDEFAULT && cs.y != CW_USEDEFAULT) {
         widget.move(cs.x, cs.y);
@@ -154,16 +155,22 @@ BOOL CWnd::DestroyWindow() {
         return FALSE;
     }
     SendMessage(WM_DESTROY);
-    DetachAndDestroyChildren();
+    ReleaseWindow();
+    PostNcDestroy();  // a frame is gone after this
+    return TRUE;
+}
+
+void CWnd::ReleaseWindow() {
+    DestroyChildren();
     QWidget& widget = m_pWindow->Widget();
     Attach(nullptr);
     widget.hide();
     widget.deleteLater();  // the widget may be in the middle of one of its own events
-    OnNcDestroy();
-    return TRUE;
+    ForgetMainWindow();
 }
 
-void CWnd::DetachAndDestroyChildren() {
+// Their widgets go with this one's.
+void CWnd::DestroyChildren() {
     for (QWidget* child : m_pWindow->Widget().findChildren<QWidget*>()) {
         auto* window = dynamic_cast<WndWindow*>(child);
         if (window != nullptr && window->Owner() != nullptr) {
@@ -176,12 +183,16 @@ void CWnd::DetachAndDestroyChildren() {
 }
 
 void CWnd::OnNcDestroy() {
+    ForgetMainWindow();
+    PostNcDestroy();
+}
+
+void CWnd::ForgetMainWindow() {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
         AfxPostQuitMessage(0);
     }
-    PostNcDestroy();
 }
 
 void CWnd::Attach(WndWindow* window) {
@@ -237,42 +248,21 @@ CWnd* CWnd::SetFocus() {
     return previous;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) {
-    QWidget* widget = GetSafeHwnd();
-    if (widget == nullptr) {
-        return FALSE;
-    }
-    const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
-    widget->setEnabled(bEnable != FALSE);
-    return wasDisabled;
-}
-
-BOOL CWnd::IsWindowEnabled() const {
-    const QWidget* widget = GetSafeHwnd();
-    return widget != nullptr && widget->isEnabled() ? TRUE : FALSE;
-}
-
 void CWnd::SetWindowText(const std::string& text) {
     if (QWidget* widget = GetSafeHwnd()) {
-        widget->setWindowTitle(QString::fromLocal8Bit(text));
+        widget->setWindowTitle(ToQString(text));
     }
 }
 
 std::string CWnd::GetWindowText() const {
     const QWidget* widget = GetSafeHwnd();
-    return widget != nullptr ? widget->windowTitle().toLocal8Bit().toStdString() : std::string();
+    return widget != nullptr ? FromQString(widget->windowTitle()) : std::string();
 }
 
 void CWnd::MoveWindow(const RECT& rect) {
     if (QWidget* widget = GetSafeHwnd()) {
         widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     }
-}
-
-void CWnd::GetClientRect(RECT* rect) const {
-    const QWidget* client = GetClientWidget();
-    const QSize size = client != nullptr ? client->contentsRect().size() : QSize();
-    *rect = RECT{0, 0, size.width(), size.height()};
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {

@@ -11,6 +11,30 @@ class WndWindow;
 // A window: the object the program writes, attached to the Qt widget that is
 // the window on screen. Messages for the window arrive at WindowProc and go to
 // the handlers of the message map.
+//
+// Who deletes what:
+// - The window object belongs to whoever made it, with one exception: a frame
+//   (CFrameWnd) deletes itself in PostNcDestroy, once its window is destroyed
+//   or its creation failed. A frame is therefore made by AfxNewFrame and never
+//   deleted, held by value or used after that. Other windows live where they
+//   are made: as a member of the window they belong to (a frame's view) or as
+//   a local (a dialog for the time of DoModal), and go with their holder.
+// - The widget belongs to the window, not to the object. A child window's
+//   widget is a child of its parent's widget, and Qt deletes children with
+//   their parent. DestroyWindow sends WM_DESTROY, destroys the child windows
+//   (WM_DESTROY and PostNcDestroy for each), hides the widget, deletes it once
+//   the event it may be handling is through (deleteLater), and calls
+//   PostNcDestroy last.
+// - An object that goes while its window is up takes the window with it, but
+//   without WM_DESTROY or PostNcDestroy of its own: the parts of its class that
+//   would handle them are gone by then. Destroy the window first where they
+//   matter.
+// - Every other Qt object made for a window (controls, menus, shortcuts,
+//   layouts, event filters) is made with the widget it belongs to as its
+//   parent, and goes with it.
+// - CWinApp::m_pMainWnd names the main window without owning it; it is cleared
+//   when that window goes, which ends the message loop. A widget that Qt
+//   deletes first leaves its object without a window (GetSafeHwnd() is null).
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 
@@ -34,12 +58,9 @@ class CWnd : public CCmdTarget {
     // manager that is slow to map it).
     void UpdateWindow();
     CWnd* SetFocus();
-    BOOL EnableWindow(BOOL bEnable);
-    BOOL IsWindowEnabled() const;
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void MoveWindow(const RECT& rect);
-    void GetClientRect(RECT* rect) const;
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     CWnd* GetParent() const;
     UINT GetDlgCtrlID() const { return m_nID; }
@@ -53,7 +74,7 @@ class CWnd : public CCmdTarget {
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    // Called last, after the window is gone; a window that owns itself deletes itself here.
+    // Called last, after the window is gone; a frame deletes itself here.
     virtual void PostNcDestroy() {}
 
     // The widget that stands for the window, built from the final styles,
@@ -69,14 +90,14 @@ class CWnd : public CCmdTarget {
   private:
     friend class WndWindow;
     void Attach(WndWindow* window);
+    // Destroys the child windows and lets the widget go, without messages to this object.
+    void ReleaseWindow();
+    void DestroyChildren();
     void OnNcDestroy();
-    void DetachAndDestroyChildren();
+    void ForgetMainWindow();
 
     WndWindow* m_pWindow = nullptr;
     UINT m_nID = 0;
     DWORD m_dwStyle = 0;
     DWORD m_dwExStyle = 0;
 };
-
-// The style bits of the framework itself, not the window's.
-inline constexpr DWORD FWS_MASK = FWS_ADDTOTITLE | FWS_PREFIXTITLE;

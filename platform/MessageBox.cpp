@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/Module.h"
@@ -9,9 +10,25 @@
 namespace {
 
 int WriteToStderr(const std::string& caption, const std::string& text, unsigned type) {
-    const std::string icon = AfxIconName(type);
-    std::cerr << caption << (icon.empty() ? "" : " [" + icon + "]") << ": " << text << '\n';
+    std::cerr << AfxMessageBoxText(caption, text, type, BoxTextForm::Shown);
     return IDOK;
+}
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+std::string FoldLines(std::string_view text) {
+    std::string folded;
+    bool inBreak = false;
+    for (const char c : text) {
+        if (IsLineBreak(c)) {
+            inBreak = true;
+            continue;
+        }
+        if (inBreak && !folded.empty()) folded += ' ';
+        inBreak = false;
+        folded += c;
+    }
+    return folded;
 }
 
 struct State {
@@ -81,4 +98,16 @@ std::string AfxIconName(unsigned type) {
         default:
             return "";
     }
+}
+
+std::string AfxMessageBoxText(std::string_view caption, std::string_view text, unsigned type,
+                              BoxTextForm form) {
+    if (form == BoxTextForm::OneLine) return std::string(caption) + ": " + FoldLines(text);
+    const std::string icon = AfxIconName(type);
+    std::string shown = "[" + std::string(caption) + "]";
+    if (!icon.empty()) shown += " " + icon;
+    shown += '\n';
+    shown += text;
+    if (text.empty() || text.back() != '\n') shown += '\n';
+    return shown;
 }

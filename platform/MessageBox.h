@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Message box styles and results, with the values callers know them by.
 inline constexpr unsigned MB_OK = 0x00000000;
@@ -28,7 +29,8 @@ using MessageBoxHandler =
     std::function<int(const std::string& caption, const std::string& text, unsigned type)>;
 
 // Replaces the handler that shows boxes; an empty handler restores the default,
-// which writes each box to stderr and answers IDOK. Returns the previous one.
+// which writes each box to stderr as it is shown (BoxTextForm::Shown) and
+// answers IDOK. Returns the previous one.
 MessageBoxHandler AfxSetMessageBoxHandler(MessageBoxHandler handler);
 
 // Shows `text` with the application name as caption. A plain MB_OK box that
@@ -42,3 +44,16 @@ std::string AfxGetAppName();
 
 // The name of the icon a style shows ("warning", "information", ...), or "" for none.
 std::string AfxIconName(unsigned type);
+
+// How a box reads where there is no screen to show it on.
+enum class BoxTextForm {
+    // "[caption] icon" on a line of its own ("[caption]" for a box without an
+    // icon), then the text as it stands, ending in a line feed.
+    Shown,
+    // "caption: text" on one line: each run of line breaks in the text becomes
+    // one blank, and those at either end go. A line of an error stream.
+    OneLine,
+};
+
+std::string AfxMessageBoxText(std::string_view caption, std::string_view text, unsigned type,
+                              BoxTextForm form);

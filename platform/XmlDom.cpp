@@ -30,15 +30,10 @@ bool HasElementChild(const xmlNode* node) {
     return false;
 }
 
-bool IsDocument(const xmlNode* node) { return node != nullptr && node->type == XML_DOCUMENT_NODE; }
-
-// White space only indents the root's and the sections' children, and stands
-// between the elements of mixed content; elsewhere it is the content itself.
-bool DropsWhitespaceText(const xmlNode* parent) {
-    const xmlNode* grandParent = parent->parent;
-    if (grandParent == nullptr || IsDocument(grandParent) || IsDocument(grandParent->parent))
-        return true;
-    return HasElementChild(parent);
+// White space alone beside element children only lays them out, and is not
+// presented; where it is an element's whole content, it is its text.
+bool IsLayout(const xmlNode* node, bool besideElements) {
+    return besideElements && IsWhitespaceText(node);
 }
 
 bool IsContentNode(const xmlNode* node) {
@@ -107,39 +102,40 @@ std::string XmlNode::Text() const {
 // Walks the descendants without recursion: documents may nest very deeply.
 void XmlNode::AppendText(std::string& out) const {
     const xmlNode* top = m_node;
-    std::vector<bool> dropsWhitespace{DropsWhitespaceText(top)};
+    std::vector<bool> besideElements{HasElementChild(top)};
     const xmlNode* node = top->children;
     while (node != nullptr) {
         if (node->type == XML_CDATA_SECTION_NODE ||
-            (node->type == XML_TEXT_NODE && !(dropsWhitespace.back() && IsWhitespaceText(node))))
+            (node->type == XML_TEXT_NODE && !IsLayout(node, besideElements.back())))
             out += TextOf(node->content);
         if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
-            dropsWhitespace.push_back(DropsWhitespaceText(node));
+            besideElements.push_back(HasElementChild(node));
             node = node->children;
             continue;
         }
         while (node != top && node->next == nullptr) {
             node = node->parent;
-            if (node != top) dropsWhitespace.pop_back();
+            if (node != top) besideElements.pop_back();
         }
         if (node == top) break;
         node = node->next;
     }
 }
 
+bool XmlNode::IsText() const { return m_node->type == XML_TEXT_NODE; }
+
 bool XmlNode::HasChildNodes() const {
-    const bool drops = DropsWhitespaceText(m_node);
+    const bool besideElements = HasElementChild(m_node);
     for (const xmlNode* child = m_node->children; child; child = child->next)
-        if (IsContentNode(child) && !(drops && IsWhitespaceText(child))) return true;
+        if (IsContentNode(child) && !IsLayout(child, besideElements)) return true;
     return false;
 }
 
 std::vector<XmlNode> XmlNode::ChildNodes() const {
-    const bool drops = DropsWhitespaceText(m_node);
+    const bool besideElements = HasElementChild(m_node);
     std::vector<XmlNode> children;
     for (xmlNode* child = m_node->children; child; child = child->next)
-        if (IsContentNode(child) && !(drops && IsWhitespaceText(child)))
-            children.emplace_back(child);
+        if (IsContentNode(child) && !IsLayout(child, besideElements)) children.emplace_back(child);
     return children;
 }
 

@@ -22,13 +22,17 @@ struct XmlDocumentFree {
 using XmlDocumentPtr = std::unique_ptr<_xmlDoc, XmlDocumentFree>;
 
 // A node of a parsed document, as the DOM presents it: element children, child
-// nodes in document order, DOM-standard names and text. White-space-only text
-// between elements is not presented; text that is an element's whole content is.
+// nodes in document order, DOM-standard names and text. As the DOM component
+// does by default, white-space-only text beside an element's element children
+// (the indentation between them) is not presented, neither as a child node nor
+// in a text; white space that is an element's whole content is.
 class XmlNode {
   public:
     explicit XmlNode(_xmlNode* node) : m_node(node) {}
 
     bool IsElement() const;
+    // A text node; CDATA sections are nodes of their own.
+    bool IsText() const;
     // The element's name as written (with its prefix), "#text",
     // "#cdata-section", "#comment", or a processing instruction's target.
     std::string NodeName() const;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include "platform/XmlDom.h"
 #include "profile/NameCodec.h"
@@ -20,11 +21,21 @@ std::string DescribeLoadFailure(const std::string& file, const XmlParseError& er
     return text + error.reason;
 }
 
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// White space alone in a section only lays the file out, also where it is the
+// section's whole content: it is no record.
+bool IsLayout(const XmlNode& child) { return child.IsText() && IsBlank(child.Text()); }
+
 void ReadSection(const std::string& section, const XmlNode& node, const AddRecord& add) {
     if (!node.HasChildNodes()) return;
-    for (const XmlNode& child : node.ChildNodes())
+    for (const XmlNode& child : node.ChildNodes()) {
+        if (IsLayout(child)) continue;
         add(section, child.IsElement() ? DecodeElementName(child.NodeName()) : child.NodeName(),
             child.Text());
+    }
 }
 
 }  // namespace

@@ -41,19 +41,37 @@ constexpr ACCEL kMainAccelerators[] = {
 constexpr AcceleratorResource kAccelerators[] = {{IDR_MAINFRAME, kMainAccelerators}};
 
 constexpr DialogItemResource kAboutItems[] = {
-    {"STATIC", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 11, 17, 20, 20, IDC_STATIC, "", IDR_MAINFRAME},
-    {"STATIC", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX, 0, 40, 10, 119, 8,
-     IDC_STATIC, "Zembrit Version 1.0", 0},
-    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 178, 7, 50, 16,
-     IDOK, "OK", 0},
+    {"STATIC", WS_CHILD | WS_VISIBLE | SS_ICON, 0, {11, 17, 20, 20}, IDC_STATIC, "", IDR_MAINFRAME},
+    {"STATIC",
+     WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX,
+     0,
+     {40, 10, 119, 8},
+     IDC_STATIC,
+     "Zembrit Version 1.0",
+     0},
+    {"BUTTON",
+     WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0,
+     {178, 7, 50, 16},
+     IDOK,
+     "OK",
+     0},
 };
 
 constexpr WORD FW_NORMAL = 400;
 constexpr BYTE DEFAULT_CHARSET = 1;
 
 constexpr DialogResource kDialogs[] = {
-    {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 0,
-     0, 0, 235, 55, "About Zembrit", "MS Shell Dlg", 8, FW_NORMAL, false, DEFAULT_CHARSET,
+    {IDD_ABOUTBOX,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS,
+     0,
+     {0, 0, 235, 55},
+     "About Zembrit",
+     "MS Shell Dlg",
+     8,
+     FW_NORMAL,
+     false,
+     DEFAULT_CHARSET,
      kAboutItems},
 };
 

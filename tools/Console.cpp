@@ -12,29 +12,13 @@ namespace {
 
 constexpr std::string_view kProgramName = "zembrit-profile";
 
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-
 bool IsRecordListing(unsigned type) { return (type & MB_ICONMASK) == MB_ICONINFORMATION; }
 
 }  // namespace
 
-std::string FoldLines(std::string_view text) {
-    std::string folded;
-    bool inBreak = false;
-    for (const char c : text) {
-        if (IsLineBreak(c)) {
-            inBreak = true;
-            continue;
-        }
-        if (inBreak && !folded.empty()) folded += ' ';
-        inBreak = false;
-        folded += c;
-    }
-    return folded;
-}
-
 void ReportError(std::string_view text) {
-    std::cerr << kProgramName << ": " << EscapeListing(FoldLines(text)) << std::endl;
+    std::cerr << EscapeListing(AfxMessageBoxText(kProgramName, text, MB_OK, BoxTextForm::OneLine))
+              << std::endl;
 }
 
 std::string ReadStandardInput() {

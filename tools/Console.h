@@ -7,8 +7,8 @@
 #include "platform/MessageBox.h"
 
 // Everything the tool writes to stderr is one line: "zembrit-profile: " and the
-// text with its line breaks folded.
-std::string FoldLines(std::string_view text);
+// text with its line breaks folded (BoxTextForm::OneLine), its control
+// characters escaped.
 void ReportError(std::string_view text);
 
 // All of standard input, byte for byte; throws ToolError when it cannot be read.

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,8 @@ std::vector<std::string> g_calls;
 
 class BaseTarget : public CCmdTarget {
   protected:
-    void OnShared() { g_calls.push_back("base shared"); }
-    void OnBaseOnly() { g_calls.push_back("base only"); }
+    void OnShared() { g_calls.emplace_back("base shared"); }
+    void OnBaseOnly() { g_calls.emplace_back("base only"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -37,7 +39,7 @@ END_MESSAGE_MAP()
 
 class DerivedTarget : public BaseTarget {
   protected:
-    void OnShared() { g_calls.push_back("derived shared"); }
+    void OnShared() { g_calls.emplace_back("derived shared"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -62,7 +64,7 @@ TEST(MessageMap, TheMostDerivedEntryWinsAndTheChainReachesTheBase) {
 
 class RoutingApp : public CWinApp {
   protected:
-    void OnAppCommand() { g_calls.push_back("app"); }
+    void OnAppCommand() { g_calls.emplace_back("app"); }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -73,7 +75,7 @@ END_MESSAGE_MAP()
 
 class RoutingFrame : public CFrameWnd {
   protected:
-    void OnFrameCommand() { g_calls.push_back("frame"); }
+    void OnFrameCommand() { g_calls.emplace_back("frame"); }
     void PostNcDestroy() override {}  // a local object here
     DECLARE_MESSAGE_MAP()
 };
@@ -177,6 +179,28 @@ TEST(Creation, DestroyingAWindowDestroysItsChildrenFirstOfAll) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST(Creation, AWindowObjectThatGoesFirstTakesItsWindowAndStopsBeingTheMainWindow) {
+    CWinApp app;
+    QPointer<QWidget> parentWidget;
+    QPointer<QWidget> childWidget;
+    {
+        CWnd parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW, RECT{0, 0, 200, 100},
+                                    nullptr, 0));
+        app.m_pMainWnd = &parent;
+        parentWidget = parent.GetSafeHwnd();
+        auto child = std::make_unique<ProbeWnd>();
+        ASSERT_TRUE(child->CreateEx(0, nullptr, nullptr, WS_CHILD, RECT{0, 0, 5, 5}, &parent, 1));
+        childWidget = child->GetSafeHwnd();
+        child.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(childWidget.isNull());
+    }
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parentWidget.isNull());
+}
+
 // ---------------------------------------------------------------------------
 // Dialog units
 
@@ -243,7 +267,7 @@ class CountingApp : public CWinApp {
             throw std::runtime_error("no start");
         }
         if (m_bStart) {
-            auto* frame = new CFrameWnd;  // deletes itself with its window
+            auto* frame = AfxNewFrame<CFrameWnd>();
             m_pMainWnd = frame;
             frame->LoadFrame(128);
             frame->ShowWindow(SW_SHOW);
@@ -288,7 +312,11 @@ TEST_F(EntryTest, AnExceptionOutOfInitInstanceIsShownAndEndsWithFailure) {
 TEST_F(EntryTest, ClosingTheMainWindowEndsTheLoopWithZeroAndOneExitInstance) {
     qputenv("DISPLAY", ":0");
     CountingApp app;
-    QTimer::singleShot(0, [&app] { app.m_pMainWnd->SendMessage(WM_CLOSE); });
+    // A timer of the test's own: the analyser takes the one singleShot makes for lost.
+    QTimer close;
+    close.setSingleShot(true);
+    QObject::connect(&close, &QTimer::timeout, [&app] { app.m_pMainWnd->SendMessage(WM_CLOSE); });
+    close.start(0);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(app.m_nExitInstances, 1);
     EXPECT_EQ(app.m_pMainWnd, nullptr);

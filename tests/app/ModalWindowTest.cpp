@@ -36,7 +36,7 @@ const ModalWindow kModalWindows[] = {
 class ModalWindowTest : public ::testing::TestWithParam<ModalWindow> {
   protected:
     void SetUp() override {
-        m_pFrame = new CFrameWnd;  // deletes itself with its window
+        m_pFrame = AfxNewFrame<CFrameWnd>();
         m_app.m_pMainWnd = m_pFrame;
         ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
         m_pFrame->ShowWindow(SW_SHOW);

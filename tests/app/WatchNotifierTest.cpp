@@ -14,6 +14,10 @@ namespace {
 using Notice = CProfileWatcher::Notice;
 
 class WatchNotifier : public ::testing::Test {
+  public:
+    WatchNotifier(const WatchNotifier&) = delete;
+    WatchNotifier& operator=(const WatchNotifier&) = delete;
+
   protected:
     WatchNotifier() {
         CoInitialize(nullptr);
@@ -27,8 +31,6 @@ class WatchNotifier : public ::testing::Test {
         std::filesystem::remove_all(m_directory);
         CoUninitialize();
     }
-    WatchNotifier(const WatchNotifier&) = delete;
-    WatchNotifier& operator=(const WatchNotifier&) = delete;
 
     // Runs the event loop until a notice came, at most a second.
     void RunUntilNotified() {

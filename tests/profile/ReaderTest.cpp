@@ -31,6 +31,8 @@ TEST_F(ReaderTest, MapsTheDocumentToRecords) {
         {"<xml><S>hello<k>v</k></S></xml>", {{"S", "#text", "hello"}, {"S", "k", "v"}}},
         {"<xml><!--outside--><S><!-- c --></S><?pi x?>text</xml><!--after-->",
          {{"S", "#comment", " c "}}},
+        {"<xml><S> <!-- c -->\n\t<?pi x?> </S></xml>",
+         {{"S", "#comment", " c "}, {"S", "pi", "x"}}},
         {"<xml><S><k><a>1</a><b>2</b></k></S></xml>", {{"S", "k", "12"}}},
         {"<xml><S x='1'><k y='2'>v</k></S></xml>", {{"S", "k", "v"}}},
         {"<xml><S><k>1</k><k>2</k></S><S><k>3</k></S></xml>",
