@@ -35,6 +35,7 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/ProfileChange.h
     ${PROJECT_SOURCE_DIR}/profile/EditJournal.h
     ${PROJECT_SOURCE_DIR}/profile/FileStamp.h
+    ${PROJECT_SOURCE_DIR}/profile/LoadFailure.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileLock.h
     ${PROJECT_SOURCE_DIR}/profile/ProfileWatcher.h
     ${PROJECT_SOURCE_DIR}/profile/SectionName.h
@@ -43,6 +44,8 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/profile/PageMemory.h
     ${PROJECT_SOURCE_DIR}/profile/NameTable.h
     ${PROJECT_SOURCE_DIR}/profile/NameRule.h
+    ${PROJECT_SOURCE_DIR}/profile/SpeedTricks.h
+    ${PROJECT_SOURCE_DIR}/profile/ByteClasses.h
     ${PROJECT_SOURCE_DIR}/profile/PathFunctions.h
     DESTINATION ${zembrit_include_dir}/profile COMPONENT Development)
 install(FILES

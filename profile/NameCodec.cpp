@@ -6,15 +6,12 @@
 #include <initializer_list>
 
 #include "platform/XmlNames.h"
+#include "profile/ByteClasses.h"
 #include "profile/XmlText.h"
 
 namespace {
 
 constexpr std::string_view kEmptyName = "_x0000_";
-
-bool IsAsciiNameStart(char c) {
-    return IsPlainNameByte(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.';
-}
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -69,10 +66,10 @@ void AppendEscape(std::string& out, char32_t c) {
 // could start an escape. Every record's names are checked on every save, so
 // this is one pass over the bytes.
 bool IsPlainAsciiName(std::string_view name) {
-    if (name.empty() || !IsAsciiNameStart(name[0])) return false;
+    if (name.empty() || !IsInByteClass(name[0], kNameStartByte)) return false;
     char previous = 0;
     for (const char c : name) {
-        if (!IsPlainNameByte(c) || (previous == '_' && c == 'x')) return false;
+        if (!IsInByteClass(c, kPlainNameByte) || (previous == '_' && c == 'x')) return false;
         previous = c;
     }
     return true;

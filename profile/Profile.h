@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "profile/EditJournal.h"
 #include "profile/FileStamp.h"
+#include "profile/LoadFailure.h"
 #include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileIndex.h"
@@ -20,6 +21,7 @@
 
 class ProfileLock;
 class XmlDocument;
+struct UnwritableRecord;
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
@@ -88,6 +90,10 @@ class CProfile {
     // Why the last Load or Save failed, naming the file and, where there is
     // one, the record or the place in the file.
     const std::string& GetErrorText() const { return m_strError; }
+    // Where and why the last read of the file (Load, LoadFile, Reload, Sync)
+    // found it not to be XML, for a caller that words the failure itself
+    // (DescribeLoadFailure); empty when that read succeeded or failed otherwise.
+    const std::optional<LoadFailure>& GetLoadFailure() const { return m_loadFailure; }
 
     // Diagnosis: the records in a message box.
     void DumpAll() const;
@@ -123,11 +129,10 @@ class CProfile {
     bool ReadRecords(XmlDocument& document);
     void RemovePositions(const ProfileIndex::Positions& positions);
     void Compact();
-    // Hands the document to `write` piece by piece, in order. Stops with false
-    // at a record that XML cannot carry.
-    bool WriteDocument(const std::function<void(std::string_view)>& write) const;
-    // Finds the first record in store order that XML cannot carry, and says which and why.
-    bool FindUnwritable(std::string& why) const;
+    // Hands the document to `write` piece by piece, in order. Stops at the
+    // first record that XML cannot carry and gives it, with which field and why.
+    std::optional<UnwritableRecord> WriteDocument(
+        const std::function<void(std::string_view)>& write) const;
     // Visits the records in store order.
     template <typename Visit>
     void ForEachItem(Visit visit) const {
@@ -140,6 +145,7 @@ class CProfile {
     ProfileIndex m_index{m_items};
     std::string m_strFile;
     std::string m_strError;
+    std::optional<LoadFailure> m_loadFailure;
     EditJournal m_journal;
     std::optional<FileStamp> m_fileStamp;
     bool m_bInResolve = false;

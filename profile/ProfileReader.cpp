@@ -3,21 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 
 #include "platform/XmlDom.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
+#include "profile/SavedFormReader.h"
 
 namespace {
-
-std::string DescribeLoadFailure(const std::string& file, const XmlParseError& error) {
-    std::string text = file + ": ";
-    if (error.line != 0)
-        text += "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-                ": ";
-    return text + error.reason;
-}
 
 void ReadSection(const std::string& section, const XmlNode& node, const AddRecord& add) {
     if (!node.HasChildNodes()) return;
@@ -51,6 +43,7 @@ bool CProfile::LoadFile(const std::string& path) {
 bool CProfile::ReadFile() {
     ForgetRecords();
     m_bLoadFailed = true;
+    m_loadFailure.reset();
     // Taken before reading: a change made meanwhile is seen again, not missed.
     m_fileStamp = FileStamp::Of(m_strFile);
 
@@ -82,15 +75,15 @@ bool CProfile::ReadFile() {
 
 bool CProfile::ReadRecords(XmlDocument& document) {
     // Files the writer wrote, the usual case, are read without building a document.
-    if (ReadWriterFormatFile(m_strFile, m_items, m_index)) return true;
+    if (ReadSavedFormFile(m_strFile, m_items, m_index)) return true;
     m_items.Clear();
     m_index.Clear();
     if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
         if (!m_strFile.empty()) {
-            m_strError = DescribeLoadFailure(m_strFile, document.LastError());
-            if (GetPathFileName(BadCopyPath()).size() <= NAME_MAX)
-                m_strError += "; a save keeps this content as " + BadCopyPath();
+            const XmlParseError& error = document.LastError();
+            m_loadFailure = LoadFailure{m_strFile, error.line, error.column, error.reason};
+            m_strError = DescribeLoadFailure(*m_loadFailure, BadCopyPath());
         }
         AfxMessageBox(
             "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",
