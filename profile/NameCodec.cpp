@@ -75,6 +75,24 @@ bool IsPlainAsciiName(std::string_view name) {
     return true;
 }
 
+std::size_t UnescapedNameLength(std::string_view text, std::size_t known) {
+    std::size_t length = known;
+    while (length < text.size()) {
+        if (IsInByteClass(text[length], length == 0 ? kNameStartByte : kPlainNameByte)) {
+            ++length;
+            continue;
+        }
+        std::size_t end = length;
+        char32_t c = 0;
+        // A colon and other ASCII stop the name, as does what is not UTF-8.
+        if (static_cast<unsigned char>(text[length]) < 0x80 || !DecodeUtf8(text, end, c) ||
+            MustEscape(c, length == 0))
+            break;
+        length = end;
+    }
+    return length;
+}
+
 std::string EncodeElementName(std::string_view name) {
     if (IsPlainAsciiName(name)) return std::string(name);
     if (name.empty()) return std::string(kEmptyName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ std::string EncodeElementName(std::string_view name);
 // Whether `name` is plain ASCII that is written unchanged; such a name is
 // always text XML can carry.
 bool IsPlainAsciiName(std::string_view name);
+// The length of the name at the start of `text` that EncodeElementName
+// would write unchanged, or 0: plain ASCII name bytes and, beyond ASCII, the
+// characters it leaves as they are. The first `known` bytes, already found
+// to be such, are not looked at again.
+std::size_t UnescapedNameLength(std::string_view text, std::size_t known);
 // Reverses EncodeElementName; text that is not an escape, or is the escape of
 // a character XML cannot carry, stays as written.
 std::string DecodeElementName(std::string_view elementName);

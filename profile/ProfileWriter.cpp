@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include "profile/AtomicFile.h"
 #include "profile/NameCodec.h"
@@ -83,35 +84,38 @@ bool AppendEscapedValue(PieceBuffer& out, std::string_view value) {
         out.Append(value.substr(0, plainLength));
         value.remove_prefix(plainLength);
         if (value.empty()) return true;
-        const std::string_view escaped = TakeEscapedCharacter(value);
-        if (escaped.empty()) return false;
-        out.Append(escaped);
+        const std::optional<std::string_view> escaped = TakeEscapedCharacter(value);
+        if (!escaped) return false;
+        out.Append(*escaped);
     }
 }
 
 // The element name of `name`: the name itself when it is written unchanged,
-// else its encoding, kept in `scratch`; empty when XML cannot carry the name.
-std::string_view ElementName(std::string_view name, std::string& scratch) {
-    if (IsPlainAsciiName(name)) return name;
-    if (!IsXmlText(name)) return {};
+// else its encoding, kept in `scratch`; false when XML cannot carry the name.
+bool TakeElementName(std::string_view name, std::string& scratch, std::string_view& element) {
+    if (IsPlainAsciiName(name)) {
+        element = name;
+        return true;
+    }
+    if (!IsXmlText(name)) return false;
     scratch = EncodeElementName(name);
-    return scratch;
+    element = scratch;
+    return true;
 }
 
 // False, with part of the record appended, when XML cannot carry it.
 bool AppendRecord(PieceBuffer& out, const CProfileItem& item, std::string& scratch) {
     const std::string& key = item.GetKey();
     const std::string_view value = item.GetValue();
-    for (const MarkupRecord& markup : kMarkupRecords) {
-        if (key == markup.key && markup.fits(value)) {
-            out.Append(markup.start);
-            AppendWithCrLf(out, value);
-            out.Append(markup.end);
-            return IsXmlText(value);
-        }
+    if (const MarkupRecord* markup = MarkupRecordFor(key, value)) {
+        if (!IsXmlText(value)) return false;
+        out.Append(markup->start);
+        AppendWithCrLf(out, value);
+        out.Append(markup->end);
+        return true;
     }
-    const std::string_view element = ElementName(key, scratch);
-    if (element.empty()) return false;
+    std::string_view element;
+    if (!TakeElementName(key, scratch, element)) return false;
     const std::size_t plainLength = PlainValueLength(value);
     if (plainLength == value.size()) {
         out.Append(kRecordStart, element, kTagEnd, value, kEndTagStart, element, kTagEndLine);
@@ -137,12 +141,14 @@ std::optional<UnwritableRecord> CProfile::WriteDocument(
     std::string keyScratch;
     out.Append(kRootStart);
     for (const SectionGroup& group : GroupBySection()) {
-        const std::string_view element = ElementName(*group.name, sectionScratch);
-        if (element.empty()) return StoppedAt(m_items[group.positions->front()]);
+        std::string_view element;
+        if (!TakeElementName(*group.name, sectionScratch, element))
+            return StoppedAt(m_items[group.positions->front()]);
         out.Append(kSectionStart, element, kTagEndLine);
-        for (const std::size_t position : *group.positions)
-            if (!AppendRecord(out, m_items[position], keyScratch))
-                return StoppedAt(m_items[position]);
+        for (const std::size_t position : *group.positions) {
+            const CProfileItem& item = m_items[position];
+            if (!AppendRecord(out, item, keyScratch)) return StoppedAt(item);
+        }
         out.Append(kSectionEnd, element, kTagEndLine);
     }
     out.Append(kRootEnd);

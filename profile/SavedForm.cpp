@@ -52,14 +52,14 @@ std::size_t PlainValueLength(std::string_view value) {
     return marks ? countFrom(lastWord + FirstMarkedByte(marks)) : value.size();
 }
 
-std::string_view TakeEscapedCharacter(std::string_view& value) {
+std::optional<std::string_view> TakeEscapedCharacter(std::string_view& value) {
     std::string_view text = WrittenEscapeOf(value.front());
     std::size_t length = 1;
     if (text.empty()) {
         // Anything else is a control character, refused, or the start of a UTF-8 sequence.
         length = 0;
         char32_t c = 0;
-        if (!DecodeUtf8(value, length, c) || c < 0x80 || !IsXmlChar(c)) return {};
+        if (!DecodeUtf8(value, length, c) || c < 0x80 || !IsXmlChar(c)) return std::nullopt;
         text = value.substr(0, length);
     }
     value.remove_prefix(length);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 // The exact form Save writes a profile in, which the saved-form reader reads
@@ -47,7 +49,7 @@ inline constexpr std::array<ValueEscape, 7> kValueEscapes = {{
 
 // A record written as markup rather than as an element: a comment or a CDATA
 // section, under the key a document reader names such a node by, whenever
-// its text fits (`Fits`); its LFs are written as CR LF. Files holding one are
+// its text fits (`fits`); its LFs are written as CR LF. Files holding one are
 // left to the document reader.
 struct MarkupRecord {
     std::string_view key;
@@ -61,11 +63,23 @@ inline constexpr std::array<MarkupRecord, 2> kMarkupRecords = {{
     {"#comment", "\t\t<!--", "-->\r\n", FitsComment},
     {"#cdata-section", "\t\t<![CDATA[", "]]>\r\n", FitsCdata},
 }};
+static_assert(std::ranges::all_of(kMarkupRecords, [](const MarkupRecord& markup) {
+    return markup.key.starts_with('#');
+}));
+// The markup record a record with `key` and `value` is written as, or null
+// for one written as an element.
+inline const MarkupRecord* MarkupRecordFor(std::string_view key, std::string_view value) {
+    // Every markup key starts with '#', which most keys do not: one look for them.
+    if (!key.starts_with('#')) return nullptr;
+    for (const MarkupRecord& markup : kMarkupRecords)
+        if (key == markup.key && markup.fits(value)) return &markup;
+    return nullptr;
+}
 
 // Length of the start of `value` that is written as it is, with no escaping.
 std::size_t PlainValueLength(std::string_view value);
 // The text that the character at the front of `value`, one PlainValueLength
 // stops at, is written as: its escape, or, beyond ASCII, the character as it
-// is. Moves `value` past the character. Empty when IsXmlText would refuse
+// is. Moves `value` past the character. Nothing when IsXmlText would refuse
 // it, so that a value is checked as it is written and read only once.
-std::string_view TakeEscapedCharacter(std::string_view& value);
+std::optional<std::string_view> TakeEscapedCharacter(std::string_view& value);

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "platform/XmlNames.h"
 #include "profile/ByteClasses.h"
 #include "profile/FileWindow.h"
 #include "profile/NameCodec.h"
@@ -13,6 +12,7 @@
 
 namespace {
 
+// The files a load found not in the saved form (SavedFormRefusals).
 std::atomic<std::size_t> refusals{0};
 
 // All of the text at once.
@@ -125,30 +125,17 @@ class SavedFormParser {
     // only characters that every edition of XML allows in a name.
     bool TakeName(std::string_view& name) {
         std::size_t length = 0;
-        if (!TakeNameCharacter(length, kNameStartByte, IsNameStartCharInEveryEdition)) return false;
-        do {
+        if (!m_text.empty() && IsInByteClass(m_text[0], kNameStartByte)) {
+            length = 1;
             while (length < m_text.size() && IsInByteClass(m_text[length], kPlainNameByte))
                 ++length;
-        } while (TakeNameCharacter(length, kPlainNameByte, IsNameCharInEveryEdition));
+        }
+        // Most names are ASCII; the others are taken apart.
+        if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80)
+            length = UnescapedNameLength(m_text, length);
+        if (length == 0) return false;
         name = m_text.substr(0, length);
         m_text.remove_prefix(length);
-        return true;
-    }
-
-    // Moves `length` past the character of a name that stands there: an ASCII
-    // one of `asciiClass`, or beyond ASCII one that `isNameCharacter` allows.
-    bool TakeNameCharacter(std::size_t& length, ByteClass asciiClass,
-                           bool (*isNameCharacter)(char32_t)) const {
-        if (length == m_text.size()) return false;
-        if (static_cast<unsigned char>(m_text[length]) < 0x80) {
-            if (!IsInByteClass(m_text[length], asciiClass)) return false;
-            ++length;
-            return true;
-        }
-        std::size_t end = length;
-        char32_t c = 0;
-        if (!DecodeUtf8(m_text, end, c) || !isNameCharacter(c)) return false;
-        length = end;
         return true;
     }
 
