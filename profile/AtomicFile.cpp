@@ -13,6 +13,7 @@
 
 #include "profile/AtomicFileTemporary.h"
 #include "profile/PathFunctions.h"
+#include "profile/SpeedTricks.h"
 
 namespace {
 
@@ -121,10 +122,9 @@ bool WriteToDevice(const std::string& path, const ContentWriter& writeContent, s
 // The content of the file open at `fd`, read a piece at a time.
 ContentWriter ContentOf(int fd, const std::string& path) {
     return [fd, &path](const auto& write, std::string& error) {
-        constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
-        const auto buffer = std::make_unique_for_overwrite<char[]>(kPieceSize);
+        const auto buffer = std::make_unique_for_overwrite<char[]>(kIoPieceSize);
         for (;;) {
-            const ssize_t got = read(fd, buffer.get(), kPieceSize);
+            const ssize_t got = read(fd, buffer.get(), kIoPieceSize);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 error = path + ": cannot be read to keep a copy of it: " + std::strerror(errno);

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "profile/SpeedTricks.h"
+
 // A file read a piece at a time into one buffer, which keeps the part its
 // reader has yet to take at its start. Only a few pieces' worth of the file
 // is held at once, however large it is. A file that is not a regular file or
 // cannot be read ends early and counts as failed; opening one never waits.
 class FileWindow {
   public:
-    static constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
-
     // Reads at least `pieceSize` bytes at a time, where the file has them.
-    explicit FileWindow(const std::string& path, std::size_t pieceSize = kPieceSize);
+    explicit FileWindow(const std::string& path, std::size_t pieceSize = kIoPieceSize);
     ~FileWindow();
     FileWindow(const FileWindow&) = delete;
     FileWindow& operator=(const FileWindow&) = delete;

@@ -6,15 +6,12 @@
 #include <initializer_list>
 
 #include "platform/XmlNames.h"
+#include "profile/ByteClasses.h"
 #include "profile/XmlText.h"
 
 namespace {
 
 constexpr std::string_view kEmptyName = "_x0000_";
-
-bool IsAsciiNameStart(char c) {
-    return IsPlainNameByte(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.';
-}
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -69,13 +66,31 @@ void AppendEscape(std::string& out, char32_t c) {
 // could start an escape. Every record's names are checked on every save, so
 // this is one pass over the bytes.
 bool IsPlainAsciiName(std::string_view name) {
-    if (name.empty() || !IsAsciiNameStart(name[0])) return false;
+    if (name.empty() || !IsInByteClass(name[0], kNameStartByte)) return false;
     char previous = 0;
     for (const char c : name) {
-        if (!IsPlainNameByte(c) || (previous == '_' && c == 'x')) return false;
+        if (!IsInByteClass(c, kPlainNameByte) || (previous == '_' && c == 'x')) return false;
         previous = c;
     }
     return true;
+}
+
+std::size_t UnescapedNameLength(std::string_view text, std::size_t known) {
+    std::size_t length = known;
+    while (length < text.size()) {
+        if (IsInByteClass(text[length], length == 0 ? kNameStartByte : kPlainNameByte)) {
+            ++length;
+            continue;
+        }
+        std::size_t end = length;
+        char32_t c = 0;
+        // A colon and other ASCII stop the name, as does what is not UTF-8.
+        if (static_cast<unsigned char>(text[length]) < 0x80 || !DecodeUtf8(text, end, c) ||
+            MustEscape(c, length == 0))
+            break;
+        length = end;
+    }
+    return length;
 }
 
 std::string EncodeElementName(std::string_view name) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,19 +12,14 @@
 // _x0000_. Valid names without a colon are written unchanged. `name` must be
 // valid UTF-8.
 std::string EncodeElementName(std::string_view name);
-// Bytes of a name that is written as it is: ASCII letters, digits, '.', '-' and '_'.
-inline constexpr std::array<bool, 256> kPlainNameBytes = [] {
-    std::array<bool, 256> plain{};
-    for (unsigned char c = 'A'; c <= 'Z'; ++c) plain[c] = plain[c | 0x20] = true;
-    for (unsigned char c = '0'; c <= '9'; ++c) plain[c] = true;
-    plain['_'] = plain['-'] = plain['.'] = true;
-    return plain;
-}();
-inline bool IsPlainNameByte(char c) { return kPlainNameBytes[static_cast<unsigned char>(c)]; }
-
 // Whether `name` is plain ASCII that is written unchanged; such a name is
 // always text XML can carry.
 bool IsPlainAsciiName(std::string_view name);
+// The length of the name at the start of `text` that EncodeElementName
+// would write unchanged, or 0: plain ASCII name bytes and, beyond ASCII, the
+// characters it leaves as they are. The first `known` bytes, already found
+// to be such, are not looked at again.
+std::size_t UnescapedNameLength(std::string_view text, std::size_t known);
 // Reverses EncodeElementName; text that is not an escape, or is the escape of
 // a character XML cannot carry, stays as written.
 std::string DecodeElementName(std::string_view elementName);

@@ -41,6 +41,7 @@ void CProfile::StartFile(const std::string& path) {
     m_fileStamp.reset();
     m_bLoadFailed = false;
     m_strError.clear();
+    m_loadFailure.reset();
 }
 
 void CProfile::AddItem(const std::string& section, const std::string& key, std::string value) {

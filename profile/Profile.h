@@ -12,6 +12,7 @@
 #include "platform/FileException.h"
 #include "platform/MessageBox.h"
 #include "profile/FileStamp.h"
+#include "profile/LoadFailure.h"
 #include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
@@ -19,6 +20,7 @@
 class ProfileLock;
 class XmlDocument;
 struct ProfileEngine;
+struct UnwritableRecord;
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
@@ -87,6 +89,10 @@ class CProfile {
     // Why the last Load or Save failed, naming the file and, where there is
     // one, the record or the place in the file.
     const std::string& GetErrorText() const { return m_strError; }
+    // Where and why the last read of the file (Load, LoadFile, Reload, Sync)
+    // found it not to be XML, for a caller that words the failure itself
+    // (DescribeLoadFailure); empty when that read succeeded or failed otherwise.
+    const std::optional<LoadFailure>& GetLoadFailure() const { return m_loadFailure; }
 
     // Diagnosis: the records in a message box.
     void DumpAll() const;
@@ -113,16 +119,16 @@ class CProfile {
     bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
-    // Hands the document to `write` piece by piece, in order. Stops with false
-    // at a record that XML cannot carry.
-    bool WriteDocument(const std::function<void(std::string_view)>& write) const;
-    // Finds the first record in store order that XML cannot carry, and says which and why.
-    bool FindUnwritable(std::string& why) const;
+    // Hands the document to `write` piece by piece, in order. Stops at the
+    // first record that XML cannot carry and gives it, with which field and why.
+    std::optional<UnwritableRecord> WriteDocument(
+        const std::function<void(std::string_view)>& write) const;
 
     // Never null: made with the store and gone only with it.
     std::unique_ptr<ProfileEngine> m_engine;
     std::string m_strFile;
     std::string m_strError;
+    std::optional<LoadFailure> m_loadFailure;
     std::optional<FileStamp> m_fileStamp;
     bool m_bInResolve = false;
     bool m_bAddMissing = true;

@@ -3,23 +3,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <string_view>
 
 #include "platform/XmlDom.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
+#include "profile/SavedFormReader.h"
 #include "profile/detail/ProfileEngine.h"
 
 namespace {
-
-std::string DescribeLoadFailure(const std::string& file, const XmlParseError& error) {
-    std::string text = file + ": ";
-    if (error.line != 0)
-        text += "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) +
-                ": ";
-    return text + error.reason;
-}
 
 bool IsBlank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -63,6 +55,7 @@ bool CProfile::LoadFile(const std::string& path) {
 bool CProfile::ReadFile() {
     ForgetRecords();
     m_bLoadFailed = true;
+    m_loadFailure.reset();
     // Taken before reading: a change made meanwhile is seen again, not missed.
     m_fileStamp = FileStamp::Of(m_strFile);
 
@@ -94,15 +87,15 @@ bool CProfile::ReadFile() {
 
 bool CProfile::ReadRecords(XmlDocument& document) {
     // Files the writer wrote, the usual case, are read without building a document.
-    if (ReadWriterFormatFile(m_strFile, m_engine->items, m_engine->index)) return true;
+    if (ReadSavedFormFile(m_strFile, m_engine->items, m_engine->index)) return true;
     m_engine->items.Clear();
     m_engine->index.Clear();
     if (!document.Load(m_strFile)) {
         // An empty path is a name that could not be resolved: keep the reason why.
         if (!m_strFile.empty()) {
-            m_strError = DescribeLoadFailure(m_strFile, document.LastError());
-            if (GetPathFileName(BadCopyPath()).size() <= NAME_MAX)
-                m_strError += "; a save keeps this content as " + BadCopyPath();
+            const XmlParseError& error = document.LastError();
+            m_loadFailure = LoadFailure{m_strFile, error.line, error.column, error.reason};
+            m_strError = DescribeLoadFailure(*m_loadFailure, BadCopyPath());
         }
         AfxMessageBox(
             "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",

@@ -33,6 +33,7 @@ bool CProfile::ReadWithEdits(CProfile& fresh) {
         const SilencedMessageBoxes silenced;
         loaded = fresh.LoadFile(m_strFile);
     }
+    m_loadFailure = fresh.m_loadFailure;
     if (!loaded) {
         // As after a failed Load: what is on disk now is kept from being overwritten.
         m_bLoadFailed = true;

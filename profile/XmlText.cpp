@@ -1,75 +1,11 @@
 #include "profile/XmlText.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Bytes a value is written with as they are: printable ASCII and TAB, but no markup.
-constexpr std::array<bool, 256> kPlainValueBytes = [] {
-    std::array<bool, 256> plain{};
-    for (std::size_t byte = 0x20; byte < 0x80; ++byte) plain[byte] = true;
-    plain['\t'] = true;
-    plain['<'] = plain['>'] = plain['&'] = false;
-    return plain;
-}();
-
-bool IsPlainValueByte(char c) { return kPlainValueBytes[static_cast<unsigned char>(c)]; }
-
-// Eight bytes at a time: the high bit of each byte that is not printable
-// ASCII other than markup. A TAB counts as not plain here and is then taken
-// byte by byte.
-std::uint64_t NonPlainBytes(const char* bytes) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    // With no high bit set, a byte below `n` is one that borrows when `n` is
-    // taken off; a borrow can mark a later byte too, but only after a true one,
-    // so the first byte marked is always a true one.
-    const auto below = [](std::uint64_t w, std::uint8_t n) { return (w - kOnes * n) & ~w; };
-    // '<' and '>' differ only in bit 1.
-    const std::uint64_t angles = (word | kOnes * 2) ^ (kOnes * '>');
-    const std::uint64_t ampersands = word ^ (kOnes * '&');
-    return (word | below(word, 0x20) | below(angles, 1) | below(ampersands, 1)) & kHighBits;
-}
-
-// Where in the word the first byte NonPlainBytes marked stands.
-std::size_t FirstMarkedByte(std::uint64_t marks) {
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-    else
-        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
-}
-
-std::size_t PlainByteCount(std::string_view text) {
-    return static_cast<std::size_t>(std::ranges::find_if_not(text, IsPlainValueByte) -
-                                    text.begin());
-}
-
-// What a character is replaced with in element content; empty for one written as it is.
-std::string_view ReplacementOf(char c) {
-    switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        case '\r':
-            return "&#13;";
-        case '\n':
-            return "\r\n";
-        default:
-            return {};
-    }
-}
 
 }  // namespace
 
@@ -159,36 +95,4 @@ bool IsXmlText(std::string_view text, std::string& why) {
 bool IsXmlText(std::string_view text) {
     std::string why;
     return IsXmlText(text, why);
-}
-
-std::size_t PlainValueLength(std::string_view value) {
-    // From the first byte a word check marked, which a TAB also is, byte by byte.
-    const auto countFrom = [value](std::size_t at) {
-        return at + PlainByteCount(value.substr(at));
-    };
-    std::size_t length = 0;
-    for (; length + 8 <= value.size(); length += 8)
-        if (const std::uint64_t marks = NonPlainBytes(value.data() + length))
-            return countFrom(length + FirstMarkedByte(marks));
-    if (length == value.size()) return length;
-    if (length == 0) return countFrom(0);
-    // The last few bytes are checked as the word that ends the value; the
-    // bytes it shares with the words before are plain and carry no mark.
-    const std::size_t lastWord = value.size() - 8;
-    const std::uint64_t marks = NonPlainBytes(value.data() + lastWord);
-    return marks ? countFrom(lastWord + FirstMarkedByte(marks)) : value.size();
-}
-
-std::string_view TakeEscapedCharacter(std::string_view& value) {
-    std::string_view text = ReplacementOf(value.front());
-    std::size_t length = 1;
-    if (text.empty()) {
-        // Anything else is a control character, refused, or the start of a UTF-8 sequence.
-        length = 0;
-        char32_t c = 0;
-        if (!DecodeUtf8(value, length, c) || c < 0x80 || !IsXmlChar(c)) return {};
-        text = value.substr(0, length);
-    }
-    value.remove_prefix(length);
-    return text;
 }

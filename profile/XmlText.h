@@ -15,13 +15,3 @@ bool IsXmlChar(char32_t c);
 // Otherwise `why` says what stands where.
 bool IsXmlText(std::string_view text, std::string& why);
 bool IsXmlText(std::string_view text);
-
-// Length of the start of `value` that is written as it is, with no escaping.
-std::size_t PlainValueLength(std::string_view value);
-// The text that the character at the front of `value`, one PlainValueLength
-// stops at, is written as in element content: markup characters as entity
-// references, CR as a character reference (so it survives end-of-line
-// handling), LF as CR LF, other characters as they are. Moves `value` past the
-// character. Empty when IsXmlText would refuse it, so that a value is checked
-// as it is written and read only once.
-std::string_view TakeEscapedCharacter(std::string_view& value);

@@ -1,18 +1,14 @@
 #include "tools/Edit.h"
 
-#include "profile/XmlText.h"
+#include "profile/UnwritableRecord.h"
 
 std::optional<std::string> WhyNotStorable(const Edit& edit) {
     if (edit.kind == Edit::Kind::erase) return std::nullopt;
     // The store keeps records without a section in memory only.
     if (edit.section.empty()) return "the section name is empty";
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"section name", &edit.section}, {"key", &*edit.key}, {"value", &edit.value}};
-    for (const auto& [field, text] : fields) {
-        std::string why;
-        if (!IsXmlText(*text, why))
-            return std::string("the ") + field + " cannot be written as XML (" + why + ")";
-    }
+    if (const std::optional<UnwritableRecord> unwritable =
+            FindUnwritableField(edit.section, *edit.key, edit.value))
+        return DescribeUnwritableField(*unwritable);
     return std::nullopt;
 }
 

@@ -11,22 +11,20 @@
 namespace {
 
 // The store's own account of a failure, else what its message boxes said.
-std::string Reason(const CProfile& profile, HeldMessageBoxes& boxes, const std::string& path,
+std::string Reason(const std::string& account, HeldMessageBoxes& boxes, const std::string& path,
                    const char* fallback) {
     const std::string held = boxes.Take();
-    if (!profile.GetErrorText().empty()) return profile.GetErrorText();
+    if (!account.empty()) return account;
     return held.empty() ? path + ": " + fallback : held;
 }
 
-// The store's account of a failed load says where a save would keep the
-// file's content; the tool never saves over a file that failed to load, so it
-// leaves that promise out.
-std::string WithoutCopyNote(const std::string& text, const std::string& path) {
-    const std::string note = "; a save keeps this content as " + path + ".bad";
-    if (text.size() < note.size() ||
-        text.compare(text.size() - note.size(), note.size(), note) != 0)
-        return text;
-    return text.substr(0, text.size() - note.size());
+// Why the file failed to load. The store's account of a file that is not XML
+// says where a save would keep its content; the tool never saves over a file
+// that failed to load, so it words that failure without the promise.
+std::string LoadReason(const CProfile& profile, HeldMessageBoxes& boxes, const std::string& path) {
+    const std::optional<LoadFailure>& failure = profile.GetLoadFailure();
+    return Reason(failure ? DescribeLoadFailure(*failure) : profile.GetErrorText(), boxes, path,
+                  "cannot be loaded");
 }
 
 // People make a profile with `touch` or `mktemp`; such a file holds no records yet.
@@ -55,15 +53,14 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(
     // Exactly this path: never a default directory or name, and a file that is
     // missing by now is an empty profile, not a file created here.
     HeldMessageBoxes boxes;
-    if (!m_profile.LoadFile(path))
-        throw ToolError(WithoutCopyNote(Reason(m_profile, boxes, path, "cannot be loaded"), path));
+    if (!m_profile.LoadFile(path)) throw ToolError(LoadReason(m_profile, boxes, path));
 }
 
 void ToolProfile::Save(const ProfileLock& lock) {
     HeldMessageBoxes boxes;
     try {
         if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock)))
-            throw ToolError(Reason(m_profile, boxes, m_path, "cannot be written"));
+            throw ToolError(Reason(m_profile.GetErrorText(), boxes, m_path, "cannot be written"));
     } catch (const CFileException& e) {
         throw ToolError(e.m_strFileName + ": cannot be written: " + std::strerror(e.m_lOsError));
     }
@@ -72,5 +69,5 @@ void ToolProfile::Save(const ProfileLock& lock) {
 std::optional<std::string> ToolProfile::Reload(std::vector<ProfileChange>& changes) {
     HeldMessageBoxes boxes;
     if (m_profile.Reload(&changes)) return std::nullopt;
-    return WithoutCopyNote(Reason(m_profile, boxes, m_path, "cannot be loaded"), m_path);
+    return LoadReason(m_profile, boxes, m_path);
 }

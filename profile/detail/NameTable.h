@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "profile/NameRule.h"
+#include "profile/SpeedTricks.h"
 
 // Numbers found by a name under the store's name rule: the first record of
 // each key of a section, or each section of the index. An open-addressing
@@ -99,7 +100,8 @@ class NameTable {
     std::size_t HomeSlot(std::uint32_t hash) const {
         // Fibonacci hashing spreads the hash's bits, then the high bits pick a
         // slot in a table of any size.
-        const std::uint32_t spread = hash * 0x9E3779B9u;
+        constexpr auto kMultiplier = static_cast<std::uint32_t>(kFibonacciMultiplier >> 32);
+        const std::uint32_t spread = hash * kMultiplier;
         return static_cast<std::size_t>((std::uint64_t{spread} * m_slots.size()) >> 32);
     }
     std::size_t NextSlot(std::size_t slot) const {

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the reader as a profile file. Whatever loads must
 // save and read back to the same records, in the writer's order. Whatever the
-// reader of the writer's own form accepts, whether from memory or from the
+// saved-form reader accepts, whether from memory or from the
 // file piece by piece, the document reader must accept and read to the same
 // records; and a profile loads exactly when the document reader accepts the
 // file, whichever of the two readers reads it.
@@ -17,7 +17,7 @@
 #include "platform/XmlDom.h"
 #include "profile/NameRule.h"
 #include "profile/Profile.h"
-#include "profile/ProfileReader.h"
+#include "profile/SavedFormReader.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ AddRecord CollectInto(std::vector<Record>& records) {
 // Whether the document reader accepts the file.
 bool CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
     std::vector<Record> direct;
-    const bool accepted = ReadWriterFormat(bytes, CollectInto(direct));
+    const bool accepted = ReadSavedForm(bytes, CollectInto(direct));
     // Read a few bytes at a time, every item crosses the edge of what has been read.
     std::vector<Record> inPieces;
-    if (ReadWriterFormatFile(path, CollectInto(inPieces), 7) != accepted) std::abort();
+    if (ReadSavedFormFile(path, CollectInto(inPieces), 7) != accepted) std::abort();
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
     const bool parsed = document->Load(path);
     // The direct reader is never less strict than the document reader.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
 #include "TestSupport.h"
+#include "profile/SavedFormReader.h"
 
 using test::Record;
 
@@ -85,11 +87,20 @@ std::string RandomKey(std::mt19937& random) {
     }
 }
 
+bool HasMarkupKey(const std::vector<Record>& records) {
+    return std::ranges::any_of(records, [](const Record& record) {
+        return std::get<1>(record) == "#comment" || std::get<1>(record) == "#cdata-section";
+    });
+}
+
+// Every file saved from records without comments or CDATA sections is read by
+// the saved-form reader, never the document reader, and reads back the same.
 TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
     test::ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
     std::mt19937 random(4242);
+    bool someFileRefused = false;
     for (int round = 0; round < 300; ++round) {
         std::vector<Record> records;
         for (std::size_t n = random() % 12; n > 0; --n)
@@ -103,10 +114,18 @@ TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
         }
         CProfile loaded;
         loaded.m_bAutoSave = false;
+        const std::size_t refusals = SavedFormRefusals();
         ASSERT_TRUE(loaded.Load(dir / "p.xml")) << loaded.GetErrorText();
         ASSERT_EQ(test::RecordsOf(loaded), InWriterOrder(records))
             << test::ReadBytes(dir / "p.xml");
+        const bool refused = SavedFormRefusals() != refusals;
+        if (!HasMarkupKey(records)) {
+            ASSERT_FALSE(refused) << "read as a document:\n" << test::ReadBytes(dir / "p.xml");
+        }
+        someFileRefused = someFileRefused || refused;
     }
+    // The refusals are counted: a comment or CDATA section is left to the document reader.
+    EXPECT_TRUE(someFileRefused);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

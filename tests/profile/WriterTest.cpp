@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "TestSupport.h"
+#include "profile/SpeedTricks.h"
 
 using test::ReadBytes;
 using test::TempDir;
@@ -86,10 +87,10 @@ TEST(Writer, EscapesACharacterWhereverItStandsInALongValue) {
     }
 }
 
-// The document is written in pieces of 256 KiB: a record that ends on, just
-// before or just after the end of a piece, or spans several, comes out whole.
+// The document is written in pieces: a record that ends on, just before or
+// just after the end of a piece, or spans several, comes out whole.
 TEST(Writer, RecordsAroundTheEndOfAPiece) {
-    constexpr std::size_t kPiece = std::size_t{256} * 1024;
+    constexpr std::size_t kPiece = kIoPieceSize;
     const std::string before = "<xml>\r\n\t<S>\r\n\t\t<k>";
     const std::string after = "</k>\r\n\t</S>\r\n</xml>\r\n";
     const std::size_t recordEnd = kPiece - before.size() - std::string("</k>\r\n").size();
@@ -144,25 +145,62 @@ TEST(Writer, SaveWithoutAFileNameOrDirectoryFails) {
     profile.m_bAutoSave = true;  // the destructor's save fails quietly too
 }
 
+// The save stops at the first record in the file's order that XML cannot
+// carry, and names it, the field and what stands where.
 TEST(Writer, RefusesWhatXmlCannotCarryAndKeepsTheOldFile) {
-    const std::vector<test::Record> cases = {
-        {"S", "k", "bell\x07"}, {"S", "k", "bad \xFF utf-8"},        {"S", "k\x01", "v"},
-        {"S\x1F", "k", "v"},    {"S", "k", std::string("nul\0", 4)}, {"S", "k", "\xED\xA0\x80"},
+    const std::vector<std::pair<test::Record, std::string>> cases = {
+        {{"S", "k", "bell\x07"},
+         "record [S] k: the value cannot be written as XML (control character 0x07 at byte 4)"},
+        {{"S", "k", "bad \xFF utf-8"},
+         "record [S] k: the value cannot be written as XML (byte 0xFF at byte 4 is not valid "
+         "UTF-8)"},
+        {{"S", "k\x01", "v"},
+         "record [S] k\x01: the key cannot be written as XML (control character 0x01 at byte 1)"},
+        {{"S\x1F", "k", "v"},
+         "record [S\x1F] k: the section name cannot be written as XML (control character 0x1F "
+         "at byte 1)"},
+        {{"S", "k", std::string("nul\0", 4)},
+         "record [S] k: the value cannot be written as XML (control character 0x00 at byte 3)"},
+        {{"S", "k", "\xED\xA0\x80"},
+         "record [S] k: the value cannot be written as XML (byte 0xED at byte 0 is not valid "
+         "UTF-8)"},
+        {{"S", "k", "\xEF\xBF\xBE"},
+         "record [S] k: the value cannot be written as XML (character U+FFFE at byte 0 is not "
+         "allowed in XML)"},
+        {{"S", "#comment", "a\x01"},
+         "record [S] #comment: the value cannot be written as XML (control character 0x01 at "
+         "byte 1)"},
+        {{"Old", "#cdata-section", "\x02"},
+         "record [Old] #cdata-section: the value cannot be written as XML (control character "
+         "0x02 at byte 0)"},
     };
-    for (const auto& record : cases) {
+    for (const auto& [record, why] : cases) {
         TempDir dir;
         CProfile profile;
         profile.m_bAutoSave = false;
         profile.AddItem("Old", "k", "v");
         ASSERT_TRUE(profile.SaveAs(dir / "p.xml"));
         const std::string before = ReadBytes(dir / "p.xml");
-        test::Fill(profile, {record});
+        test::Fill(profile, {record, {"Old", "later", "w"}});
         EXPECT_FALSE(profile.Save());
-        EXPECT_NE(profile.GetErrorText().find("cannot be written as XML"), std::string::npos)
-            << profile.GetErrorText();
+        EXPECT_EQ(profile.GetErrorText(), dir / "p.xml" + ": not saved: " + why);
         EXPECT_EQ(ReadBytes(dir / "p.xml"), before);
         EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
     }
+}
+
+// Sections are written by first occurrence: a later record of the first
+// section is reached before an earlier one of the next.
+TEST(Writer, NamesTheRecordWhereTheSaveStopped) {
+    TempDir dir;
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    test::Fill(profile, {{"Old", "k", "v"}, {"S", "k", "\x01"}, {"Old", "later", "\x02"}});
+    EXPECT_FALSE(profile.SaveAs(dir / "p.xml"));
+    EXPECT_EQ(profile.GetErrorText(),
+              dir / "p.xml" +
+                  ": not saved: record [Old] later: the value cannot be written as XML (control "
+                  "character 0x02 at byte 0)");
 }
 
 TEST(Writer, KeepsPermissionBitsAndReplacesTheFileALinkNames) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 
 using test::ReadBytes;
@@ -29,6 +31,31 @@ class BadCopy : public ::testing::Test {
     TempDir m_dir;
     const std::string m_path = m_dir / "p.xml";
 };
+
+// Each read that finds the file not to be XML says where and why, so that a
+// caller that never saves over the file can word it without the promise.
+TEST_F(BadCopy, TheLoadFailureIsDescribedWithOrWithoutTheCopy) {
+    CProfile profile;
+    profile.m_bAutoSave = false;
+    const std::vector<std::pair<const char*, std::function<bool()>>> reads = {
+        {"Load", [&] { return profile.Load(m_path); }},
+        {"Reload", [&] { return profile.Reload(nullptr); }},
+        {"Sync", [&] { return profile.Sync(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        const test::BoxRecorder boxes;
+        ASSERT_FALSE(read()) << name;
+        ASSERT_TRUE(profile.GetLoadFailure()) << name;
+        const std::string reason = DescribeLoadFailure(*profile.GetLoadFailure());
+        EXPECT_TRUE(reason.starts_with(m_path + ": line 3, column ")) << reason;
+        EXPECT_EQ(profile.GetErrorText(),
+                  reason + "; a save keeps this content as " + m_path + ".bad")
+            << name;
+    }
+    test::WriteBytes(m_path, "<xml>\r\n</xml>\r\n");
+    EXPECT_TRUE(profile.Reload(nullptr));
+    EXPECT_FALSE(profile.GetLoadFailure());
+}
 
 TEST_F(BadCopy, TheDestructorLeavesTheFileAlone) {
     {

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/XmlDom.h"
-#include "profile/ProfileReader.h"
+#include "profile/SavedFormReader.h"
 
 using test::Record;
 
@@ -23,13 +23,13 @@ AddRecord CollectInto(std::vector<Record>& records) {
 // crosses the edge of what has been read somewhere: the same answer either way.
 Reading ReadDirectly(const std::string& text) {
     Reading whole;
-    whole.accepted = ReadWriterFormat(text, CollectInto(whole.records));
+    whole.accepted = ReadSavedForm(text, CollectInto(whole.records));
     test::TempDir dir;
     test::WriteBytes(dir / "p.xml", text);
     for (const std::size_t pieceSize : {1, 2, 3, 5, 8, 13, 4096}) {
         Reading inPieces;
         inPieces.accepted =
-            ReadWriterFormatFile(dir / "p.xml", CollectInto(inPieces.records), pieceSize);
+            ReadSavedFormFile(dir / "p.xml", CollectInto(inPieces.records), pieceSize);
         EXPECT_EQ(inPieces.accepted, whole.accepted) << pieceSize << ": " << text;
         if (whole.accepted) {
             EXPECT_EQ(inPieces.records, whole.records) << pieceSize << ": " << text;
@@ -53,7 +53,7 @@ std::string InWriterForm(const std::string& records) {
     return "<xml>\r\n\t<S>\r\n" + records + "\t</S>\r\n</xml>\r\n";
 }
 
-TEST(WriterFormatReader, GivesWhatTheDocumentReaderGivesForTheWritersOwnForm) {
+TEST(SavedFormReader, GivesWhatTheDocumentReaderGivesForTheWritersOwnForm) {
     const std::vector<std::pair<std::string, std::vector<Record>>> cases = {
         {"<xml>\r\n</xml>\r\n", {}},
         {"<xml>\r\n\t<S>\r\n\t</S>\r\n</xml>\r\n", {}},
@@ -69,6 +69,12 @@ TEST(WriterFormatReader, GivesWhatTheDocumentReaderGivesForTheWritersOwnForm) {
          "_x0000_>\r\n\t</Recent_x0020_List>\r\n\t<_x0000_>\r\n\t\t<k.2-a_b>w</k.2-a_b>\r\n\t</"
          "_x0000_>\r\n</xml>\r\n",
          {{"Recent List", "1st", "v"}, {"Recent List", "", "e"}, {"", "k.2-a_b", "w"}}},
+        // Names beyond ASCII, as the writer leaves them.
+        {"<xml>\r\n\t<Gr\xC3\xB6\xC3\x9F>\r\n\t\t<\xC3\xA9>v</\xC3\xA9>\r\n"
+         "\t\t<k\xCC\x80_x003A_\xE4\xB8\xAD>w</k\xCC\x80_x003A_\xE4\xB8\xAD>\r\n"
+         "\t</Gr\xC3\xB6\xC3\x9F>\r\n</xml>\r\n",
+         {{"Gr\xC3\xB6\xC3\x9F", "\xC3\xA9", "v"},
+          {"Gr\xC3\xB6\xC3\x9F", "k\xCC\x80:\xE4\xB8\xAD", "w"}}},
         {"<xml>\r\n\t<S>\r\n\t\t<k>1</k>\r\n\t</S>\r\n\t<s>\r\n\t\t<K>2</K>\r\n\t</s>\r\n</"
          "xml>\r\n",
          {{"S", "k", "1"}, {"s", "K", "2"}}},
@@ -81,7 +87,7 @@ TEST(WriterFormatReader, GivesWhatTheDocumentReaderGivesForTheWritersOwnForm) {
     }
 }
 
-TEST(WriterFormatReader, LeavesEverythingElseToTheDocumentReader) {
+TEST(SavedFormReader, LeavesEverythingElseToTheDocumentReader) {
     const std::vector<std::string> cases = {
         "",
         "<xml>\r\n</xml>",
@@ -117,7 +123,11 @@ TEST(WriterFormatReader, LeavesEverythingElseToTheDocumentReader) {
         InWriterForm("\t\t<k>\xF4\x90\x80\x80</k>\r\n"),
         InWriterForm(std::string("\t\t<k>a\0b</k>\r\n", 14)),
         InWriterForm("\t\t<p:k>v</p:k>\r\n"),
-        InWriterForm("\t\t<\xC3\xA9>v</\xC3\xA9>\r\n"),
+        // Beyond ASCII, only what the writer leaves unescaped: name characters of every edition.
+        InWriterForm("\t\t<\xF0\x90\x80\x80>v</\xF0\x90\x80\x80>\r\n"),
+        InWriterForm("\t\t<\xCC\x80k>v</\xCC\x80k>\r\n"),
+        InWriterForm("\t\t<k\xC3>v</k\xC3>\r\n"),
+        InWriterForm("\t\t<k\xC2\xA0>v</k\xC2\xA0>\r\n"),
         InWriterForm("\t\t<1k>v</1k>\r\n"),
         InWriterForm("\t\t<k>v</k>\n"),
         InWriterForm("  <k>v</k>\r\n"),

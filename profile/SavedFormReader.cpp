@@ -1,26 +1,19 @@
-#include <array>
+#include "profile/SavedFormReader.h"
 
+#include <atomic>
+
+#include "profile/ByteClasses.h"
 #include "profile/FileWindow.h"
 #include "profile/NameCodec.h"
-#include "profile/ProfileReader.h"
+#include "profile/SavedForm.h"
 #include "profile/XmlText.h"
 #include "profile/detail/ProfileIndex.h"
 #include "profile/detail/ProfileItems.h"
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-struct EntityReference {
-    std::string_view text;
-    char character;
-};
-constexpr std::array<EntityReference, 6> kEntityReferences = {{{"&amp;", '&'},
-                                                               {"&lt;", '<'},
-                                                               {"&gt;", '>'},
-                                                               {"&quot;", '"'},
-                                                               {"&apos;", '\''},
-                                                               {"&#13;", '\r'}}};
+// The files a load found not in the saved form (SavedFormRefusals).
+std::atomic<std::size_t> refusals{0};
 
 // All of the text at once.
 class WholeText {
@@ -40,15 +33,15 @@ class WholeText {
 // opens or closes a section, or a record) is taken whole, with the window
 // grown and the item taken again when it ran past what had been read.
 template <typename Source>
-class WriterFormatParser {
+class SavedFormParser {
   public:
-    explicit WriterFormatParser(Source& source) : m_source(source), m_text(source.Start()) {}
+    explicit SavedFormParser(Source& source) : m_source(source), m_text(source.Start()) {}
 
     // `add(section, key, value)` takes each record; the names are views that
     // last only for the call. `endSection()` follows the last record of each section.
     template <typename Add, typename EndSection>
     bool Parse(const Add& add, const EndSection& endSection) {
-        if (!TakeItem([&] { return Take("<xml>\r\n"); })) return false;
+        if (!TakeItem([&] { return Take(kRootStart); })) return false;
         for (;;) {
             std::string sectionElement;
             bool ended = false;
@@ -76,11 +69,11 @@ class WriterFormatParser {
         }
     }
 
-    // "\t<" NAME ">\r\n", or the end of the root.
+    // The line that starts a section, or the end of the root.
     bool TakeSectionStart(std::string& element, bool& ended) {
-        if (Take("</xml>\r\n")) return ended = true;
+        if (Take(kRootEnd)) return ended = true;
         std::string_view name;
-        if (!Take("\t<") || !TakeName(name) || !Take(">\r\n")) return false;
+        if (!Take(kSectionStart) || !TakeName(name) || !Take(kTagEndLine)) return false;
         element = name;
         return true;
     }
@@ -92,11 +85,11 @@ class WriterFormatParser {
         for (;;) {
             bool closed = false;
             const auto takeRecordOrEnd = [&] {
-                if (Take("\t<")) return closed = TakeClosingTag(sectionElement);
+                if (Take(kSectionEnd)) return closed = TakeNameAndLineEnd(sectionElement);
                 std::string_view key;
                 std::string value;
-                if (!Take("\t\t<") || !TakeName(key) || !Take(">") || !TakeValue(value) ||
-                    !Take("<") || !TakeClosingTag(key))
+                if (!Take(kRecordStart) || !TakeName(key) || !Take(kTagEnd) || !TakeValue(value) ||
+                    !Take(kEndTagStart) || !TakeNameAndLineEnd(key))
                     return false;
                 add(section, KeyName(key, decodedKey), std::move(value));
                 return true;
@@ -119,28 +112,35 @@ class WriterFormatParser {
         return true;
     }
 
-    // "/" NAME ">\r\n", with the name of the opening tag.
-    bool TakeClosingTag(std::string_view name) {
-        const std::size_t size = name.size() + 4;
-        if (m_text.size() < size || m_text[0] != '/' || m_text.substr(1, name.size()) != name ||
-            m_text.substr(size - 3, 3) != ">\r\n")
+    // The name of the start tag, then the end of the tag and of the line.
+    bool TakeNameAndLineEnd(std::string_view name) {
+        if (!m_text.starts_with(name) ||
+            m_text.substr(name.size(), kTagEndLine.size()) != kTagEndLine)
             return false;
-        m_text.remove_prefix(size);
+        m_text.remove_prefix(name.size() + kTagEndLine.size());
         return true;
     }
 
-    // An element name the writer leaves as it is: ASCII, no colon.
+    // An element name as the writer writes one: no colon, and beyond ASCII
+    // only characters that every edition of XML allows in a name.
     bool TakeName(std::string_view& name) {
-        if (m_text.empty() || !(IsAsciiLetter(m_text[0]) || m_text[0] == '_')) return false;
-        std::size_t length = 1;
-        while (length < m_text.size() && IsPlainNameByte(m_text[length])) ++length;
+        std::size_t length = 0;
+        if (!m_text.empty() && IsInByteClass(m_text[0], kNameStartByte)) {
+            length = 1;
+            while (length < m_text.size() && IsInByteClass(m_text[length], kPlainNameByte))
+                ++length;
+        }
+        // Most names are ASCII; the others are taken apart.
+        if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80)
+            length = UnescapedNameLength(m_text, length);
+        if (length == 0) return false;
         name = m_text.substr(0, length);
         m_text.remove_prefix(length);
         return true;
     }
 
-    // Character data up to the next '<', with the references and line ends the
-    // writer uses, and beyond ASCII only characters of valid UTF-8 that XML allows.
+    // Character data up to the next '<', with the escapes of kValueEscapes,
+    // and beyond ASCII only characters of valid UTF-8 that XML allows.
     bool TakeValue(std::string& value) {
         const std::string_view plain = TakePlain();
         // Most values are plain text: made at their exact size, in one allocation.
@@ -150,10 +150,7 @@ class WriterFormatParser {
         }
         value.append(plain);
         for (;;) {
-            if (Take("\r\n"))
-                value += '\n';
-            else if (!TakeEntityReference(value) && !TakeCharacterBeyondAscii(value))
-                return false;
+            if (!TakeEscape(value) && !TakeCharacterBeyondAscii(value)) return false;
             value.append(TakePlain());
             if (m_text.empty() || m_text[0] == '<') return true;
         }
@@ -177,10 +174,10 @@ class WriterFormatParser {
         return true;
     }
 
-    bool TakeEntityReference(std::string& value) {
-        for (const EntityReference& reference : kEntityReferences) {
-            if (Take(reference.text)) {
-                value += reference.character;
+    bool TakeEscape(std::string& value) {
+        for (const ValueEscape& escape : kValueEscapes) {
+            if (Take(escape.text)) {
+                value += escape.character;
                 return true;
             }
         }
@@ -193,27 +190,32 @@ class WriterFormatParser {
 
 }  // namespace
 
-bool ReadWriterFormat(std::string_view text, const AddRecord& add) {
+bool ReadSavedForm(std::string_view text, const AddRecord& add) {
     WholeText whole(text);
-    return WriterFormatParser(whole).Parse(add, [] {});
+    return SavedFormParser(whole).Parse(add, [] {});
 }
 
-bool ReadWriterFormatFile(const std::string& path, const AddRecord& add, std::size_t pieceSize) {
+bool ReadSavedFormFile(const std::string& path, const AddRecord& add, std::size_t pieceSize) {
     FileWindow window(path, pieceSize);
-    return WriterFormatParser(window).Parse(add, [] {}) && !window.Failed();
+    return SavedFormParser(window).Parse(add, [] {}) && !window.Failed();
 }
 
-bool ReadWriterFormatFile(const std::string& path, ProfileItems& items, ProfileIndex& index) {
+bool ReadSavedFormFile(const std::string& path, ProfileItems& items, ProfileIndex& index) {
     FileWindow window(path);
     // Each section is indexed as soon as it is read, while its records are in the cache.
     std::size_t sectionStart = items.size();
-    return WriterFormatParser(window).Parse(
-               [&items](std::string_view section, std::string_view key, std::string&& value) {
-                   items.Append(section, key, std::move(value));
-               },
-               [&] {
-                   index.AddRun(sectionStart, items.size());
-                   sectionStart = items.size();
-               }) &&
-           !window.Failed();
+    const bool read =
+        SavedFormParser(window).Parse(
+            [&items](std::string_view section, std::string_view key, std::string&& value) {
+                items.Append(section, key, std::move(value));
+            },
+            [&] {
+                index.AddRun(sectionStart, items.size());
+                sectionStart = items.size();
+            }) &&
+        !window.Failed();
+    if (!read) refusals.fetch_add(1, std::memory_order_relaxed);
+    return read;
 }
+
+std::size_t SavedFormRefusals() { return refusals.load(std::memory_order_relaxed); }
