@@ -12,9 +12,7 @@ CChildView::CChildView() = default;
 CChildView::~CChildView() = default;
 
 BOOL CChildView::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CWnd::PreCreateWindow(cs)) {
-        return FALSE;
-    }
+    if (!CWnd::PreCreateWindow(cs)) return FALSE;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     cs.style &= ~WS_BORDER;
     cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,

@@ -21,9 +21,7 @@ BOOL CZembritApp::InitInstance() {
     SetRegistryKey("Local AppWizard-Generated Applications");
 
     auto* pFrame = AfxNewFrame<CMainFrame>();
-    if (pFrame == nullptr) {
-        return FALSE;
-    }
+    if (pFrame == nullptr) return FALSE;
     m_pMainWnd = pFrame;
     if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
         return FALSE;

@@ -9,9 +9,7 @@ volatile std::size_t g_consumed = 0;
 void Consume(std::size_t bytes) { g_consumed = g_consumed + bytes; }
 
 void Require(bool succeeded, const std::string& what) {
-    if (!succeeded) {
-        throw std::runtime_error(what + " failed");
-    }
+    if (!succeeded) throw std::runtime_error(what + " failed");
 }
 
 const std::string* BareCostOf(Workload workload) {

@@ -24,16 +24,12 @@ std::string BuildXml(std::size_t records) {
     std::string text = "<xml>\r\n";
     for (std::size_t n = 0; n < records; ++n) {
         const bool opensSection = n % BenchData::kKeysPerSection == 0;
-        if (opensSection) {
-            text += "\t<" + SectionName(n) + ">\r\n";
-        }
+        if (opensSection) text += "\t<" + SectionName(n) + ">\r\n";
         const std::string key = KeyName(n);
         text.append("\t\t<").append(key).append(">").append(Value(n));
         text.append("</").append(key).append(">\r\n");
         const bool closesSection = (n + 1) % BenchData::kKeysPerSection == 0 || n + 1 == records;
-        if (closesSection) {
-            text += "\t</" + SectionName(n) + ">\r\n";
-        }
+        if (closesSection) text += "\t</" + SectionName(n) + ">\r\n";
     }
     return text + "</xml>\r\n";
 }
@@ -41,9 +37,7 @@ std::string BuildXml(std::size_t records) {
 std::string BuildIni(std::size_t records) {
     std::string text;
     for (std::size_t n = 0; n < records; ++n) {
-        if (n % BenchData::kKeysPerSection == 0) {
-            text += "[" + SectionName(n) + "]\n";
-        }
+        if (n % BenchData::kKeysPerSection == 0) text += "[" + SectionName(n) + "]\n";
         text += KeyName(n) + "=" + Value(n) + "\n";
     }
     return text;
@@ -52,22 +46,16 @@ std::string BuildIni(std::size_t records) {
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 // `name` with its ASCII letters kept, upper-cased or lower-cased, by `variant`.
 std::string VaryCase(std::string name, std::size_t variant) {
     const std::size_t change = variant % 3;
-    if (change == 0) {
-        return name;
-    }
+    if (change == 0) return name;
     const char first = change == 1 ? 'a' : 'A';
     for (char& c : name) {
-        if (c >= first && c <= first + 25) {
-            c = static_cast<char>(c ^ 0x20);
-        }
+        if (c >= first && c <= first + 25) c = static_cast<char>(c ^ 0x20);
     }
     return name;
 }

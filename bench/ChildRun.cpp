@@ -19,9 +19,7 @@ double StatusBytes(const std::string& name) {
     std::string label;
     while (status >> label) {
         double kilobytes = 0;
-        if (label == name + ":" && status >> kilobytes) {
-            return kilobytes * 1024;
-        }
+        if (label == name + ":" && status >> kilobytes) return kilobytes * 1024;
         status.ignore(1 << 16, '\n');
     }
     return 0;
@@ -67,9 +65,7 @@ RunSample MeasureHere(const PrepareWork& prepare) {
 
 std::optional<RunSample> RunInChild(const PrepareWork& prepare) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return std::nullopt;
-    }
+    if (pipe(pipeEnds) != 0) return std::nullopt;
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -83,8 +79,6 @@ std::optional<RunSample> RunInChild(const PrepareWork& prepare) {
     int status = 0;
     const bool exited = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                         WEXITSTATUS(status) == 0;
-    if (!received || !exited) {
-        return std::nullopt;
-    }
+    if (!received || !exited) return std::nullopt;
     return sample;
 }

@@ -14,8 +14,9 @@ namespace {
 bool RunQuietly(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -32,8 +33,9 @@ bool RunQuietly(const std::vector<std::string>& arguments) {
 // The "summary:" line of a callgrind output file: the events it counted.
 double Summary(const std::filesystem::path& file) {
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         if (line.starts_with("summary: ")) return std::stod(line.substr(9));
+    }
     return 0;
 }
 
@@ -51,8 +53,9 @@ std::optional<double> CountInstructions(const std::string& subject, const std::s
                     workload, "--dir", (counts / "data").string()});
     // The benchmark's own process and the child that ran the timed part each leave a file.
     double instructions = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(counts))
+    for (const auto& entry : std::filesystem::directory_iterator(counts)) {
         if (entry.path().filename().string().starts_with("out.")) instructions += Summary(entry);
+    }
     std::filesystem::remove_all(counts);
     if (!ran || instructions == 0) return std::nullopt;
     return instructions;

@@ -15,9 +15,7 @@ void ReadXml(pt::ptree& tree, const std::filesystem::path& path) {
 
 // "Section.Key", the tree's own path syntax, below the root element.
 std::vector<RecordText> WithPaths(std::vector<RecordText> records) {
-    for (RecordText& record : records) {
-        record.key = "xml." + record.section + "." + record.key;
-    }
+    for (RecordText& record : records) record.key = "xml." + record.section + "." + record.key;
     return records;
 }
 
@@ -47,9 +45,7 @@ TimedWork PrepareBuild(const BenchData& data) {
     auto tree = std::make_shared<pt::ptree>();
     auto records = std::make_shared<std::vector<RecordText>>(WithPaths(data.AllRecords()));
     return [tree, records] {
-        for (const RecordText& record : *records) {
-            tree->put(record.key, record.value);
-        }
+        for (const RecordText& record : *records) tree->put(record.key, record.value);
         for (const RecordText& record : *records) {
             Consume(tree->get<std::string>(record.key).size());
         }
@@ -63,16 +59,10 @@ TimedWork PrepareEdit(const BenchData& data) {
     plan->writes = WithPaths(std::move(plan->writes));
     return [tree, plan] {
         pt::ptree& root = tree->get_child("xml");
-        for (const RecordText& write : plan->writes) {
-            tree->put(write.key, write.value);
-        }
-        for (const std::string& section : plan->deletedSections) {
-            root.erase(section);
-        }
+        for (const RecordText& write : plan->writes) tree->put(write.key, write.value);
+        for (const std::string& section : plan->deletedSections) root.erase(section);
         for (const RecordText& record : plan->deletedKeys) {
-            if (auto section = root.get_child_optional(record.section)) {
-                section->erase(record.key);
-            }
+            if (auto section = root.get_child_optional(record.section)) section->erase(record.key);
         }
     };
 }

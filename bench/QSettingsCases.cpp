@@ -30,9 +30,7 @@ std::vector<QtRecord> ToQt(const std::vector<RecordText>& records) {
 std::vector<QString> ToQt(const std::vector<std::string>& names) {
     std::vector<QString> converted;
     converted.reserve(names.size());
-    for (const std::string& name : names) {
-        converted.push_back(QString::fromStdString(name));
-    }
+    for (const std::string& name : names) converted.push_back(QString::fromStdString(name));
     return converted;
 }
 
@@ -73,9 +71,7 @@ TimedWork PrepareBuild(const BenchData& data) {
     Settings settings = OpenSettings(path);
     auto records = std::make_shared<std::vector<QtRecord>>(ToQt(data.AllRecords()));
     return [settings, records] {
-        for (const QtRecord& record : *records) {
-            settings->setValue(record.path, record.value);
-        }
+        for (const QtRecord& record : *records) settings->setValue(record.path, record.value);
         for (const QtRecord& record : *records) {
             Consume(static_cast<std::size_t>(settings->value(record.path).toString().size()));
         }
@@ -90,15 +86,9 @@ TimedWork PrepareEdit(const BenchData& data) {
     auto sections = std::make_shared<std::vector<QString>>(ToQt(plan.deletedSections));
     auto keys = std::make_shared<std::vector<QtRecord>>(ToQt(plan.deletedKeys));
     return [settings, writes, sections, keys] {
-        for (const QtRecord& write : *writes) {
-            settings->setValue(write.path, write.value);
-        }
-        for (const QString& section : *sections) {
-            settings->remove(section);
-        }
-        for (const QtRecord& key : *keys) {
-            settings->remove(key.path);
-        }
+        for (const QtRecord& write : *writes) settings->setValue(write.path, write.value);
+        for (const QString& section : *sections) settings->remove(section);
+        for (const QtRecord& key : *keys) settings->remove(key.path);
     };
 }
 

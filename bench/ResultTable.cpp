@@ -20,9 +20,7 @@ std::string Milliseconds(double ms) { return Format(ms < 10 ? "%.2f" : "%.0f", m
 
 // `row` against `other`, or a dash where there is nothing to compare.
 std::string Ratio(const Measurement& row, const Measurement* other) {
-    if (other == nullptr || other == &row || !row.milliseconds || !other->milliseconds) {
-        return "–";
-    }
+    if (other == nullptr || other == &row || !row.milliseconds || !other->milliseconds) return "–";
     return Format("%.2f×", *row.milliseconds / *other->milliseconds);
 }
 
@@ -89,9 +87,7 @@ const Measurement* ResultTable::BestPeer(Workload workload, std::size_t records)
 
 std::vector<std::size_t> ResultTable::Sizes() const {
     std::set<std::size_t> sizes;
-    for (const Measurement& row : m_rows) {
-        sizes.insert(row.records);
-    }
+    for (const Measurement& row : m_rows) sizes.insert(row.records);
     return {sizes.begin(), sizes.end()};
 }
 
@@ -103,9 +99,7 @@ void ResultTable::Print(std::ostream& out) const {
     for (const Workload workload : kWorkloads) {
         for (const std::size_t records : Sizes()) {
             for (const Measurement& row : m_rows) {
-                if (row.workload == workload && row.records == records) {
-                    PrintRow(out, row);
-                }
+                if (row.workload == workload && row.records == records) PrintRow(out, row);
             }
         }
     }

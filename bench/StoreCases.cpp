@@ -51,9 +51,7 @@ TimedWork PrepareEdit(const BenchData& data) {
         for (const RecordText& write : plan->writes) {
             profile->WriteString(write.section, write.key, write.value);
         }
-        for (const std::string& section : plan->deletedSections) {
-            profile->DeleteSection(section);
-        }
+        for (const std::string& section : plan->deletedSections) profile->DeleteSection(section);
         for (const RecordText& record : plan->deletedKeys) {
             profile->DeleteKey(record.section, record.key);
         }

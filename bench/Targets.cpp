@@ -16,9 +16,7 @@ void Report(std::ostream& out, const std::string& what, double value, double lim
 
 // `a` over `b`, when both ran.
 bool TimeRatio(const Measurement* a, const Measurement* b, double& ratio) {
-    if (a == nullptr || b == nullptr || !a->milliseconds || !b->milliseconds) {
-        return false;
-    }
+    if (a == nullptr || b == nullptr || !a->milliseconds || !b->milliseconds) return false;
     ratio = *a->milliseconds / *b->milliseconds;
     return true;
 }

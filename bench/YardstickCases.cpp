@@ -72,9 +72,10 @@ TimedWork PrepareDurableSave(const BenchData& data) {
 // fetch the records of several edits at once.
 TimedWork PrepareBareEdit(const BenchData& data) {
     auto records = std::make_shared<std::vector<CProfileItem>>();
-    for (RecordText& record : data.AllRecords())
+    for (RecordText& record : data.AllRecords()) {
         records->emplace_back(std::move(record.section), std::move(record.key),
                               std::move(record.value));
+    }
     auto writes = std::make_shared<std::vector<RecordText>>(data.MakeEditPlan(false).writes);
     auto touched = std::make_shared<std::vector<std::size_t>>(data.TouchedRecords());
     return [records, writes, touched] {

@@ -36,9 +36,7 @@ struct Options {
 std::vector<std::string> SplitList(const std::string& list) {
     std::vector<std::string> items;
     std::istringstream in(list);
-    for (std::string item; std::getline(in, item, ',');) {
-        items.push_back(item);
-    }
+    for (std::string item; std::getline(in, item, ',');) items.push_back(item);
     return items;
 }
 
@@ -143,8 +141,9 @@ void MeasureSize(const Options& options, std::size_t records, ResultTable& table
     const BenchData data(records, options.directory / std::to_string(records));
     const BenchCases cases = AllCases(data);
     std::vector<Runs> all;
-    for (const BenchCase& benchCase : cases)
+    for (const BenchCase& benchCase : cases) {
         if (Selected(options, benchCase)) all.push_back({.benchCase = &benchCase, .times = {}});
+    }
     std::vector<Runs*> order;
     order.reserve(all.size());
     for (Runs& runs : all) order.push_back(&runs);
@@ -165,10 +164,11 @@ void MeasureSize(const Options& options, std::size_t records, ResultTable& table
     }
     for (const Runs& runs : all) {
         Measurement measurement = Summarise(runs, data);
-        if (options.instructions && runs.benchCase->role != Role::Peer)
+        if (options.instructions && runs.benchCase->role != Role::Peer) {
             measurement.instructions =
                 CountInstructions(runs.benchCase->subject, WorkloadName(runs.benchCase->workload),
                                   records, options.directory);
+        }
         table.Add(std::move(measurement));
     }
     std::filesystem::remove_all(data.Directory());
@@ -180,16 +180,10 @@ int main(int argc, char** argv) {
     try {
         Options options = ParseOptions(argc, argv);
         const bool scratch = options.directory.empty();
-        if (scratch) {
-            options.directory = MakeScratchDirectory();
-        }
+        if (scratch) options.directory = MakeScratchDirectory();
         ResultTable table;
-        for (const std::size_t records : options.sizes) {
-            MeasureSize(options, records, table);
-        }
-        if (scratch) {
-            std::filesystem::remove_all(options.directory);
-        }
+        for (const std::size_t records : options.sizes) MeasureSize(options, records, table);
+        if (scratch) std::filesystem::remove_all(options.directory);
         std::cout << "Median of " << options.runs
                   << " runs, each in a fresh process; peak MB is the most resident memory "
                      "above that at the start of the timed part.\n\n";

@@ -27,7 +27,7 @@ set_target_properties(zembrit_platform PROPERTIES EXPORT_NAME platform)
 install(TARGETS zembrit_profile zembrit_platform
     EXPORT ZembritTargets
     ARCHIVE DESTINATION ${zembrit_lib_dir} COMPONENT Development
-    # The public headers, as profile/CMakeLists.txt lists them.
+    # The public headers, as profile/ and platform/CMakeLists.txt list them.
     FILE_SET HEADERS DESTINATION ${zembrit_include_dir} COMPONENT Development)
 
 install(EXPORT ZembritTargets

@@ -29,9 +29,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* /*pExtra*/, AFX_CMDHANDLERI
         return FALSE;  // no class of this framework answers state queries itself
     }
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_COMMAND, nID);
-    if (entry == nullptr) {
-        return FALSE;
-    }
+    if (entry == nullptr) return FALSE;
     if (pHandlerInfo != nullptr) {
         pHandlerInfo->pTarget = this;
     } else {

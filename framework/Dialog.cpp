@@ -31,9 +31,7 @@ QFont DialogFont(const DialogResource& dialog) {
     if (dialog.fontName != "MS Shell Dlg" && dialog.fontName != "MS Shell Dlg 2") {
         font.setFamily(ToQString(dialog.fontName));
     }
-    if (dialog.pointSize != 0) {
-        font.setPointSize(dialog.pointSize);
-    }
+    if (dialog.pointSize != 0) font.setPointSize(dialog.pointSize);
     const int weight =
         dialog.weight == 0 ? QFont::Normal : std::clamp<int>(dialog.weight, 100, 900);
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -95,9 +93,7 @@ CWnd* CDialog::FindOwner() const {
 
 INT_PTR CDialog::DoModal() {
     m_pTemplate = AfxFindDialog(m_nIDTemplate);
-    if (m_pTemplate == nullptr) {
-        return -1;
-    }
+    if (m_pTemplate == nullptr) return -1;
     const DialogResource& dialog = *m_pTemplate;
     m_baseUnits = BaseUnitsOf(DialogFont(dialog));
     const RECT area = MapDialogRect(dialog.place.Rect(), m_baseUnits);
@@ -150,7 +146,5 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
-    if (auto* dialog = dynamic_cast<QDialog*>(GetSafeHwnd())) {
-        dialog->done(nResult);
-    }
+    if (auto* dialog = dynamic_cast<QDialog*>(GetSafeHwnd())) dialog->done(nResult);
 }

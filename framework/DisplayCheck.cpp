@@ -72,9 +72,7 @@ bool ReadByteWithin(int fd, std::chrono::milliseconds timeout, char& byte) {
             deadline - std::chrono::steady_clock::now());
         pollfd ready{fd, POLLIN, 0};
         const int count = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
+        if (count < 0 && errno == EINTR) continue;
         return count > 0 && ::read(fd, &byte, 1) == 1;
     }
 }
@@ -101,9 +99,7 @@ DisplaySettings AfxDisplaySettingsFromEnvironment() {
         settings.platformPluginDirs << path + QStringLiteral("/platforms");
     }
     const std::string pluginPath = Environment("QT_QPA_PLATFORM_PLUGIN_PATH");
-    if (!pluginPath.empty()) {
-        settings.platformPluginDirs << ToQString(pluginPath);
-    }
+    if (!pluginPath.empty()) settings.platformPluginDirs << ToQString(pluginPath);
     return settings;
 }
 
@@ -111,13 +107,9 @@ DisplayChoice AfxChooseDisplay(const DisplaySettings& settings) {
     std::string problems;
     const auto usable = [&](const char* platform, const std::string& display,
                             const std::function<bool()>& answers) {
-        if (display.empty()) {
-            return false;
-        }
+        if (display.empty()) return false;
         const std::string problem = ProblemWith(platform, display, settings, answers);
-        if (problem.empty()) {
-            return true;
-        }
+        if (problem.empty()) return true;
         problems += (problems.empty() ? "" : "; ") + problem;
         return false;
     };
@@ -149,15 +141,11 @@ bool AfxXDisplayAnswers(const std::string& display, std::chrono::milliseconds ti
     // Setting up the connection waits for as long as the server keeps silent,
     // so a child does it and is given up on after the timeout.
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        return false;
-    }
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
     const FileDescriptor readEnd(ends[0]);
     FileDescriptor writeEnd(ends[1]);
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        return false;
-    }
+    if (pid < 0) return false;
     if (pid == 0) {
         xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
         const char answered = xcb_connection_has_error(connection) == 0 ? '1' : '0';
@@ -171,15 +159,11 @@ bool AfxXDisplayAnswers(const std::string& display, std::chrono::milliseconds ti
 }
 
 bool AfxWaylandDisplayAnswers(const std::string& display, const std::string& runtimeDir) {
-    if (display.empty() || (display.front() != '/' && runtimeDir.empty())) {
-        return false;
-    }
+    if (display.empty() || (display.front() != '/' && runtimeDir.empty())) return false;
     const std::string path = display.front() == '/' ? display : runtimeDir + '/' + display;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        return false;
-    }
+    if (path.size() >= sizeof address.sun_path) return false;
     std::copy(path.begin(), path.end(), address.sun_path);
     // A compositor that does not accept at once counts as none.
     const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -194,9 +178,7 @@ bool AfxHasPlatformPlugin(const QString& key, const QStringList& dirs) {
             // The plugin's keys are read from its file; it is not loaded.
             const QJsonObject metaData =
                 QPluginLoader(plugins.filePath(file)).metaData().value("MetaData").toObject();
-            if (metaData.value("Keys").toArray().contains(key)) {
-                return true;
-            }
+            if (metaData.value("Keys").toArray().contains(key)) return true;
         }
     }
     return false;

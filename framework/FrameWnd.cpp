@@ -36,9 +36,7 @@ std::size_t AddMenuItems(Menu& menu, std::span<const MenuItemResource> items, st
             QObject::connect(action, &QAction::triggered, &frame,
                              [&frame, id = item.id] { AfxSendCommand(&frame, id); });
         }
-        if ((item.flags & MF_END) != 0) {
-            break;
-        }
+        if ((item.flags & MF_END) != 0) break;
     }
     return next;
 }
@@ -56,23 +54,15 @@ int QtKey(WORD key) {
     }
     constexpr WORD kVkF1 = 0x70;
     constexpr WORD kVkF24 = 0x87;
-    if (key >= kVkF1 && key <= kVkF24) {
-        return Qt::Key_F1 + (key - kVkF1);
-    }
+    if (key >= kVkF1 && key <= kVkF24) return Qt::Key_F1 + (key - kVkF1);
     return key;  // letters and digits: their characters are their keys
 }
 
 QKeySequence KeyOf(const ACCEL& accel) {
     int modifiers = 0;
-    if ((accel.fVirt & FCONTROL) != 0) {
-        modifiers |= Qt::CTRL;
-    }
-    if ((accel.fVirt & FSHIFT) != 0) {
-        modifiers |= Qt::SHIFT;
-    }
-    if ((accel.fVirt & FALT) != 0) {
-        modifiers |= Qt::ALT;
-    }
+    if ((accel.fVirt & FCONTROL) != 0) modifiers |= Qt::CTRL;
+    if ((accel.fVirt & FSHIFT) != 0) modifiers |= Qt::SHIFT;
+    if ((accel.fVirt & FALT) != 0) modifiers |= Qt::ALT;
     return {modifiers | QtKey(accel.key)};
 }
 
@@ -104,9 +94,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                   nIDResource)) {
         return FALSE;
     }
-    if (AfxFindIcon(nIDResource) != nullptr) {
-        GetSafeHwnd()->setWindowIcon(AfxLoadIcon(nIDResource));
-    }
+    if (AfxFindIcon(nIDResource) != nullptr) GetSafeHwnd()->setWindowIcon(AfxLoadIcon(nIDResource));
     LoadAccelTable(nIDResource);
     OnUpdateFrameTitle(TRUE);
     RecalcLayout();
@@ -118,9 +106,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
         cs.lpszClass =
             AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), COLOR_WINDOW + 1);
     }
-    if ((cs.style & FWS_ADDTOTITLE) != 0) {
-        cs.style |= FWS_PREFIXTITLE;
-    }
+    if ((cs.style & FWS_ADDTOTITLE) != 0) cs.style |= FWS_PREFIXTITLE;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
     return TRUE;
 }
@@ -137,9 +123,7 @@ WndWindow* CFrameWnd::CreateWidget(const CREATESTRUCT& cs, QWidget* /*parent*/) 
 void CFrameWnd::LoadAccelTable(UINT nIDResource) {
     const AcceleratorResource* table = AfxFindAccelerators(nIDResource);
     QWidget* frame = GetSafeHwnd();
-    if (table == nullptr || frame == nullptr) {
-        return;
-    }
+    if (table == nullptr || frame == nullptr) return;
     for (const ACCEL& accel : table->entries) {
         auto* shortcut = new QShortcut(KeyOf(accel), frame);  // owned by the frame widget
         shortcut->setContext(Qt::WindowShortcut);
@@ -154,9 +138,7 @@ void CFrameWnd::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) { RecalcLayout();
 
 void CFrameWnd::RecalcLayout() {
     const QWidget* client = GetClientWidget();
-    if (client == nullptr) {
-        return;
-    }
+    if (client == nullptr) return;
     const QRect area = client->contentsRect();
     for (const QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         CWnd* pane = FromHandle(child);
@@ -168,27 +150,19 @@ void CFrameWnd::RecalcLayout() {
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     // Without a document there is nothing to add: the title alone.
-    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) != 0) {
-        SetWindowText(m_strTitle);
-    }
+    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) != 0) SetWindowText(m_strTitle);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) {
-        return TRUE;
-    }
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     CWinApp* app = AfxGetApp();
     return app != nullptr && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CFrameWnd::OnInitMenuPopup(QMenu& menu) {
-    if (!m_bAutoMenuEnable) {
-        return;
-    }
+    if (!m_bAutoMenuEnable) return;
     for (QAction* action : menu.actions()) {
-        if (action->isSeparator() || action->menu() != nullptr) {
-            continue;
-        }
+        if (action->isSeparator() || action->menu() != nullptr) continue;
         AFX_CMDHANDLERINFO info;
         action->setEnabled(OnCmdMsg(action->data().toUInt(), CN_COMMAND, nullptr, &info) != FALSE);
     }

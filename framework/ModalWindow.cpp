@@ -12,9 +12,7 @@
 namespace {
 
 void Unminimise(QWidget& window) {
-    if (window.isMinimized()) {
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    }
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
 }
 
 // Brings a modal popup back with its owner whenever it is minimised: some
@@ -39,9 +37,7 @@ class KeepShown : public QObject {
 
   private:
     void Restore() {
-        if (m_pOwner != nullptr) {
-            Unminimise(*m_pOwner->window());
-        }
+        if (m_pOwner != nullptr) Unminimise(*m_pOwner->window());
         Unminimise(m_popup);
         m_popup.raise();
         m_popup.activateWindow();
@@ -90,9 +86,7 @@ class CentreWhenFramed : public QObject {
   private:
     static CentreWhenFramed* Of(const QWidget& window) {
         for (QObject* child : window.children()) {
-            if (auto* arranged = dynamic_cast<CentreWhenFramed*>(child)) {
-                return arranged;
-            }
+            if (auto* arranged = dynamic_cast<CentreWhenFramed*>(child)) return arranged;
         }
         return nullptr;
     }
@@ -126,9 +120,7 @@ bool IsOnScreen(const QWidget& window) {
 
 void AfxPrepareModalWindow(QWidget& popup, const QWidget* owner) {
     new KeepShown(popup, owner);  // owned by the popup
-    if (owner == nullptr) {
-        return;
-    }
+    if (owner == nullptr) return;
     popup.winId();  // the popup needs its native window to be given an owner
     QWindow* ownerWindow = owner->window()->windowHandle();
     if (popup.windowHandle() != nullptr && ownerWindow != nullptr) {
@@ -139,9 +131,7 @@ void AfxPrepareModalWindow(QWidget& popup, const QWidget* owner) {
 void AfxCentreWindowOver(QWidget& window, const QWidget& owner) {
     const QWidget& ownerWindow = *owner.window();
     MoveCentred(window, ownerWindow);
-    if (!IsOnScreen(window)) {
-        CentreWhenFramed::Arrange(window, ownerWindow);
-    }
+    if (!IsOnScreen(window)) CentreWhenFramed::Arrange(window, ownerWindow);
 }
 
 QFont AfxTitleBarFont() {
@@ -158,22 +148,16 @@ QSize AfxRoomForWindow(const QWidget* owner) {
     // What the window manager put around the owner is the best guess for a
     // window it has not framed yet; a title bar takes about two lines of its font.
     QSize frame;
-    if (ownerWindow != nullptr) {
-        frame = ownerWindow->frameGeometry().size() - ownerWindow->size();
-    }
+    if (ownerWindow != nullptr) frame = ownerWindow->frameGeometry().size() - ownerWindow->size();
     const int titleBar = 2 * QFontMetrics(AfxTitleBarFont()).height();
     return {area.width() - frame.width(), area.height() - std::max(frame.height(), titleBar)};
 }
 
 ScopedDisable::ScopedDisable(QWidget* window)
     : m_pWindow(window != nullptr && window->isEnabled() ? window : nullptr) {
-    if (m_pWindow != nullptr) {
-        m_pWindow->setEnabled(false);
-    }
+    if (m_pWindow != nullptr) m_pWindow->setEnabled(false);
 }
 
 ScopedDisable::~ScopedDisable() {
-    if (m_pWindow != nullptr) {
-        m_pWindow->setEnabled(true);
-    }
+    if (m_pWindow != nullptr) m_pWindow->setEnabled(true);
 }

@@ -6,7 +6,5 @@
 CPaintDC::CPaintDC(CWnd* pWnd) {
     QWidget* widget = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
     const auto* window = dynamic_cast<const WndWindow*>(widget);
-    if (window != nullptr && window->IsPainting()) {
-        m_painter.emplace(widget);
-    }
+    if (window != nullptr && window->IsPainting()) m_painter.emplace(widget);
 }

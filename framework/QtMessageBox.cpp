@@ -12,9 +12,7 @@ namespace {
 
 // The main window, or the modal window that is up over it.
 QWidget* OwnerWindow() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        return modal;
-    }
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     CWnd* main = AfxGetMainWnd();
     return main != nullptr ? main->GetSafeHwnd() : nullptr;
 }
@@ -26,9 +24,7 @@ int AfxQtMessageBox(const std::string& caption, const std::string& text, unsigne
     MessageBoxWidget box(ToQString(caption), ToQString(text), type, AfxRoomForWindow(owner));
     box.setWindowModality(Qt::ApplicationModal);
     AfxPrepareModalWindow(box, owner);
-    if (owner != nullptr) {
-        AfxCentreWindowOver(box, *owner);
-    }
+    if (owner != nullptr) AfxCentreWindowOver(box, *owner);
     const ScopedDisable ownerDisabled(owner);
     return box.exec();
 }

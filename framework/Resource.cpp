@@ -24,8 +24,6 @@ const IconResource* AfxFindIcon(UINT id) { return FindById(afxResources.icons, i
 
 std::optional<std::string> AfxLoadString(UINT id) {
     const StringResource* found = FindById(afxResources.strings, id);
-    if (found == nullptr) {
-        return std::nullopt;
-    }
+    if (found == nullptr) return std::nullopt;
     return std::string(found->text);
 }

@@ -10,9 +10,7 @@ struct CRuntimeClass {
 
     BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
         for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
-            if (c == pBaseClass) {
-                return TRUE;
-            }
+            if (c == pBaseClass) return TRUE;
         }
         return FALSE;
     }

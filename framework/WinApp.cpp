@@ -76,16 +76,12 @@ ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(const char* lpszAppName) {
-    if (lpszAppName != nullptr) {
-        m_strAppName = lpszAppName;
-    }
+    if (lpszAppName != nullptr) m_strAppName = lpszAppName;
     g_pApp = this;
 }
 
 CWinApp::~CWinApp() {
-    if (g_pApp == this) {
-        g_pApp = nullptr;
-    }
+    if (g_pApp == this) g_pApp = nullptr;
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -106,9 +102,7 @@ void CWinApp::SetRegistryKey(const char* lpszRegistryKey) {
 }
 
 void CWinApp::OnAppExit() {
-    if (m_pMainWnd != nullptr) {
-        m_pMainWnd->SendMessage(WM_CLOSE);
-    }
+    if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -116,14 +110,10 @@ CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr; }
 
 void AfxPostQuitMessage(int nExitCode) {
-    if (g_pApp == nullptr) {
-        return;
-    }
+    if (g_pApp == nullptr) return;
     g_pApp->m_nExitCode = nExitCode;
     g_pApp->m_bQuitPosted = true;  // a loop that has not started yet will not start
-    if (g_pApp->m_bRunning) {
-        QCoreApplication::exit(nExitCode);
-    }
+    if (g_pApp->m_bRunning) QCoreApplication::exit(nExitCode);
 }
 
 void AfxWinInit(CWinApp& app, bool terminal) {
@@ -147,9 +137,7 @@ void AfxWinInit(CWinApp& app, bool terminal) {
 
 int AfxWinMain(int argc, char* argv[]) {
     CWinApp* app = AfxGetApp();
-    if (app == nullptr) {
-        return EXIT_FAILURE;
-    }
+    if (app == nullptr) return EXIT_FAILURE;
     app->m_bQuitPosted = false;
     std::unique_ptr<QApplication> qt;
     // Where Qt runs already its platform is its starter's choice, and the
@@ -170,16 +158,12 @@ int AfxWinMain(int argc, char* argv[]) {
     }
     int exitCode = 0;
     if (!started) {
-        if (app->m_pMainWnd != nullptr) {
-            app->m_pMainWnd->DestroyWindow();
-        }
+        if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
         app->m_nExitCode = EXIT_FAILURE;
         exitCode = app->ExitInstance();
     } else if (terminal) {
         // Nobody can see the window to close it: the start-up was the whole run.
-        if (app->m_pMainWnd != nullptr) {
-            app->m_pMainWnd->DestroyWindow();
-        }
+        if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
         exitCode = app->ExitInstance();
     } else {
         exitCode = app->Run();

@@ -31,17 +31,11 @@ void SetEdge(QFrame& frame, const CREATESTRUCT& cs) {
 
 Qt::WindowFlags TopLevelFlags(DWORD style) {
     Qt::WindowFlags flags = Qt::CustomizeWindowHint;
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        flags |= Qt::WindowTitleHint;
-    }
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
     if ((style & WS_SYSMENU) != 0) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if ((style & WS_MINIMIZEBOX) != 0) {
-            flags |= Qt::WindowMinimizeButtonHint;
-        }
-        if ((style & WS_MAXIMIZEBOX) != 0) {
-            flags |= Qt::WindowMaximizeButtonHint;
-        }
+        if ((style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
+        if ((style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
     }
     return flags;
 }
@@ -49,9 +43,7 @@ Qt::WindowFlags TopLevelFlags(DWORD style) {
 QSize DefaultTopLevelSize(const QWidget& widget) {
     const QScreen* screen =
         widget.screen() != nullptr ? widget.screen() : QApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {640, 480};
-    }
+    if (screen == nullptr) return {640, 480};
     const QRect available = screen->availableGeometry();
     return {available.width() * 3 / 4, available.height() * 3 / 4};
 }
@@ -64,9 +56,7 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
-    if (m_pWindow != nullptr) {
-        ReleaseWindow();
-    }
+    if (m_pWindow != nullptr) ReleaseWindow();
 }
 
 BOOL CWnd::Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle,
@@ -108,28 +98,20 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
         }
     }
     ApplyStyles(cs);
-    if (cs.lpszName != nullptr) {
-        widget.setWindowTitle(ToQString(cs.lpszName));
-    }
-    if (cs.x != CW_USEDEFAULT && cs.y != CW_USEDEFAULT) {
-        widget.move(cs.x, cs.y);
-    }
+    if (cs.lpszName != nullptr) widget.setWindowTitle(ToQString(cs.lpszName));
+    if (cs.x != CW_USEDEFAULT && cs.y != CW_USEDEFAULT) widget.move(cs.x, cs.y);
     if (cs.cx != CW_USEDEFAULT && cs.cy != CW_USEDEFAULT) {
         widget.resize(cs.cx, cs.cy);
     } else if (widget.isWindow()) {
         widget.resize(DefaultTopLevelSize(widget));
     }
-    if (widget.isWindow() && (cs.style & WS_THICKFRAME) == 0) {
-        widget.setFixedSize(widget.size());
-    }
+    if (widget.isWindow() && (cs.style & WS_THICKFRAME) == 0) widget.setFixedSize(widget.size());
 
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
         return FALSE;
     }
-    if ((cs.style & WS_VISIBLE) != 0) {
-        widget.show();
-    }
+    if ((cs.style & WS_VISIBLE) != 0) widget.show();
     return TRUE;
 }
 
@@ -141,9 +123,7 @@ WndWindow* CWnd::CreateWidget(const CREATESTRUCT& /*cs*/, QWidget* parent) {
 
 void CWnd::ApplyStyles(const CREATESTRUCT& cs) {
     QWidget& widget = *GetSafeHwnd();
-    if (auto* edge = dynamic_cast<QFrame*>(GetClientWidget())) {
-        SetEdge(*edge, cs);
-    }
+    if (auto* edge = dynamic_cast<QFrame*>(GetClientWidget())) SetEdge(*edge, cs);
     if (widget.isWindow()) {
         widget.setWindowFlags((widget.windowFlags() & Qt::WindowType_Mask) |
                               TopLevelFlags(cs.style));
@@ -151,9 +131,7 @@ void CWnd::ApplyStyles(const CREATESTRUCT& cs) {
 }
 
 BOOL CWnd::DestroyWindow() {
-    if (m_pWindow == nullptr) {
-        return FALSE;
-    }
+    if (m_pWindow == nullptr) return FALSE;
     SendMessage(WM_DESTROY);
     ReleaseWindow();
     PostNcDestroy();  // a frame is gone after this
@@ -196,13 +174,9 @@ void CWnd::ForgetMainWindow() {
 }
 
 void CWnd::Attach(WndWindow* window) {
-    if (m_pWindow != nullptr) {
-        m_pWindow->SetOwner(nullptr);
-    }
+    if (m_pWindow != nullptr) m_pWindow->SetOwner(nullptr);
     m_pWindow = window;
-    if (m_pWindow != nullptr) {
-        m_pWindow->SetOwner(this);
-    }
+    if (m_pWindow != nullptr) m_pWindow->SetOwner(this);
 }
 
 QWidget* CWnd::GetSafeHwnd() const { return m_pWindow != nullptr ? &m_pWindow->Widget() : nullptr; }
@@ -218,9 +192,7 @@ CWnd* CWnd::FromHandle(const QWidget* widget) {
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
     QWidget* widget = GetSafeHwnd();
-    if (widget == nullptr) {
-        return FALSE;
-    }
+    if (widget == nullptr) return FALSE;
     const BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
     widget->setVisible(nCmdShow != SW_HIDE);
     return wasVisible;
@@ -228,9 +200,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 
 void CWnd::UpdateWindow() {
     QWidget* widget = GetSafeHwnd();
-    if (widget == nullptr || !widget->isVisible()) {
-        return;
-    }
+    if (widget == nullptr || !widget->isVisible()) return;
     const QDeadlineTimer deadline(kExposeTimeoutMs);
     const QWindow* window = widget->window()->windowHandle();
     while (window != nullptr && !window->isExposed() && !deadline.hasExpired()) {
@@ -242,16 +212,12 @@ void CWnd::UpdateWindow() {
 
 CWnd* CWnd::SetFocus() {
     CWnd* previous = FromHandle(QApplication::focusWidget());
-    if (QWidget* widget = GetSafeHwnd()) {
-        widget->setFocus(Qt::OtherFocusReason);
-    }
+    if (QWidget* widget = GetSafeHwnd()) widget->setFocus(Qt::OtherFocusReason);
     return previous;
 }
 
 void CWnd::SetWindowText(const std::string& text) {
-    if (QWidget* widget = GetSafeHwnd()) {
-        widget->setWindowTitle(ToQString(text));
-    }
+    if (QWidget* widget = GetSafeHwnd()) widget->setWindowTitle(ToQString(text));
 }
 
 std::string CWnd::GetWindowText() const {
@@ -269,9 +235,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     QWidget* widget = GetSafeHwnd();
     CWnd* owner = pAlternateOwner != nullptr ? pAlternateOwner : AfxGetMainWnd();
     const QWidget* ownerWidget = owner != nullptr ? owner->GetSafeHwnd() : nullptr;
-    if (widget == nullptr || ownerWidget == nullptr || ownerWidget == widget) {
-        return;
-    }
+    if (widget == nullptr || ownerWidget == nullptr || ownerWidget == widget) return;
     AfxCentreWindowOver(*widget, *ownerWidget);
 }
 
@@ -279,9 +243,7 @@ CWnd* CWnd::GetParent() const {
     const QWidget* widget = GetSafeHwnd();
     for (const QWidget* up = widget != nullptr ? widget->parentWidget() : nullptr; up != nullptr;
          up = up->parentWidget()) {
-        if (CWnd* parent = FromHandle(up)) {
-            return parent;
-        }
+        if (CWnd* parent = FromHandle(up)) return parent;
     }
     return nullptr;
 }
@@ -299,13 +261,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_COMMAND) {
-        return OnCommand(wParam, lParam);
-    }
+    if (message == WM_COMMAND) return OnCommand(wParam, lParam);
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0);
-    if (entry == nullptr) {
-        return FALSE;
-    }
+    if (entry == nullptr) return FALSE;
     *pResult = entry->pfn(*this, wParam, lParam);
     return TRUE;
 }
@@ -315,8 +273,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    if (message == WM_CLOSE) {
-        DestroyWindow();
-    }
+    if (message == WM_CLOSE) DestroyWindow();
     return 0;
 }

@@ -36,18 +36,14 @@ const WNDCLASS* AfxFindWndClass(const std::string& name) {
 HCURSOR LoadCursor(const void* /*hInstance*/, HCURSOR id) { return id; }
 
 void AfxApplyWndClass(const WNDCLASS& wndClass, QWidget& widget) {
-    if (wndClass.hCursor == IDC_ARROW) {
-        widget.setCursor(Qt::ArrowCursor);
-    }
+    if (wndClass.hCursor == IDC_ARROW) widget.setCursor(Qt::ArrowCursor);
     if (wndClass.hbrBackground == COLOR_WINDOW + 1) {
         QPalette palette = widget.palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));
         widget.setPalette(palette);
         widget.setAutoFillBackground(true);
     }
-    if (wndClass.hIcon != 0) {
-        widget.setWindowIcon(AfxLoadIcon(static_cast<UINT>(wndClass.hIcon)));
-    }
+    if (wndClass.hIcon != 0) widget.setWindowIcon(AfxLoadIcon(static_cast<UINT>(wndClass.hIcon)));
 }
 
 QIcon AfxLoadIcon(UINT id) {

@@ -6,9 +6,7 @@
 #include "platform/MessageBox.h"
 
 WndWindow::~WndWindow() {
-    if (m_pOwner != nullptr) {
-        m_pOwner->Attach(nullptr);
-    }
+    if (m_pOwner != nullptr) m_pOwner->Attach(nullptr);
 }
 
 LRESULT WndWindow::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -29,9 +27,7 @@ void WndWindow::Resized(int width, int height) const {
 void WndWindow::Closing(QCloseEvent& event) const {
     // The window decides for itself: WM_CLOSE destroys it unless a handler says otherwise.
     event.ignore();
-    if (m_pOwner != nullptr) {
-        Send(WM_CLOSE);
-    }
+    if (m_pOwner != nullptr) Send(WM_CLOSE);
 }
 
 ChildWidget::ChildWidget(QWidget* parent)
@@ -96,7 +92,5 @@ void DialogWidget::paintEvent(QPaintEvent* event) {
 }
 
 void AfxSendCommand(const QWidget* widget, UINT id) {
-    if (CWnd* wnd = CWnd::FromHandle(widget)) {
-        wnd->SendMessage(WM_COMMAND, id);
-    }
+    if (CWnd* wnd = CWnd::FromHandle(widget)) wnd->SendMessage(WM_COMMAND, id);
 }

@@ -22,9 +22,10 @@ bool EntityGuard::Admit(xmlDoc* document, xmlEntity* entity) {
     const std::optional<Expansion> expansion = Expand(document, entity, 1);
     if (!expansion) return false;
     m_spent += expansion->cost;
-    if (m_spent > kMaxExpansion)
+    if (m_spent > kMaxExpansion) {
         return Refuse("expanding entity '" + m_admitting + "' would make entities add more than " +
                       std::to_string(kMaxExpansion >> 20) + " MiB to the document");
+    }
     return true;
 }
 

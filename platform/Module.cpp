@@ -10,8 +10,9 @@ std::string AfxGetModuleFileName() {
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) return {};
-        if (static_cast<std::size_t>(length) < buffer.size())
+        if (static_cast<std::size_t>(length) < buffer.size()) {
             return {buffer.data(), static_cast<std::size_t>(length)};
+        }
         buffer.resize(buffer.size() * 2);
     }
 }

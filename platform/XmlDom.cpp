@@ -19,14 +19,16 @@ std::string TextOf(const xmlChar* text) {
 
 bool IsWhitespaceText(const xmlNode* node) {
     if (node->type != XML_TEXT_NODE || node->content == nullptr) return false;
-    for (const xmlChar* c = node->content; *c; ++c)
+    for (const xmlChar* c = node->content; *c; ++c) {
         if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
+    }
     return true;
 }
 
 bool HasElementChild(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child; child = child->next)
+    for (const xmlNode* child = node->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE) return true;
+    }
     return false;
 }
 
@@ -81,8 +83,9 @@ std::string XmlNode::NodeName() const {
         case XML_COMMENT_NODE:
             return "#comment";
         case XML_ELEMENT_NODE:
-            if (m_node->ns != nullptr && m_node->ns->prefix != nullptr)
+            if (m_node->ns != nullptr && m_node->ns->prefix != nullptr) {
                 return TextOf(m_node->ns->prefix) + ":" + TextOf(m_node->name);
+            }
             return TextOf(m_node->name);
         default:
             return TextOf(m_node->name);
@@ -92,8 +95,9 @@ std::string XmlNode::NodeName() const {
 std::string XmlNode::Text() const {
     if (m_node->type != XML_ELEMENT_NODE) return TextOf(m_node->content);
     const xmlNode* only = m_node->children;
-    if (only != nullptr && only->next == nullptr && only->type == XML_TEXT_NODE)
+    if (only != nullptr && only->next == nullptr && only->type == XML_TEXT_NODE) {
         return TextOf(only->content);
+    }
     std::string text;
     AppendText(text);
     return text;
@@ -106,8 +110,9 @@ void XmlNode::AppendText(std::string& out) const {
     const xmlNode* node = top->children;
     while (node != nullptr) {
         if (node->type == XML_CDATA_SECTION_NODE ||
-            (node->type == XML_TEXT_NODE && !IsLayout(node, besideElements.back())))
+            (node->type == XML_TEXT_NODE && !IsLayout(node, besideElements.back()))) {
             out += TextOf(node->content);
+        }
         if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
             besideElements.push_back(HasElementChild(node));
             node = node->children;
@@ -126,23 +131,26 @@ bool XmlNode::IsText() const { return m_node->type == XML_TEXT_NODE; }
 
 bool XmlNode::HasChildNodes() const {
     const bool besideElements = HasElementChild(m_node);
-    for (const xmlNode* child = m_node->children; child; child = child->next)
+    for (const xmlNode* child = m_node->children; child; child = child->next) {
         if (IsContentNode(child) && !IsLayout(child, besideElements)) return true;
+    }
     return false;
 }
 
 std::vector<XmlNode> XmlNode::ChildNodes() const {
     const bool besideElements = HasElementChild(m_node);
     std::vector<XmlNode> children;
-    for (xmlNode* child = m_node->children; child; child = child->next)
+    for (xmlNode* child = m_node->children; child; child = child->next) {
         if (IsContentNode(child) && !IsLayout(child, besideElements)) children.emplace_back(child);
+    }
     return children;
 }
 
 std::vector<XmlNode> XmlNode::ElementChildren() const {
     std::vector<XmlNode> children;
-    for (xmlNode* child = m_node->children; child; child = child->next)
+    for (xmlNode* child = m_node->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE) children.emplace_back(child);
+    }
     return children;
 }
 

@@ -66,8 +66,9 @@ void PrepareParser() {
 std::string OneLine(const char* message) {
     std::string line = message != nullptr ? message : "the document is not well-formed";
     while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-    for (char& c : line)
+    for (char& c : line) {
         if (c == '\n') c = ' ';
+    }
     return line;
 }
 
@@ -97,8 +98,9 @@ void OnError(void* /*context*/, xmlErrorPtr error) {
         // the file might: what it stands for is unknown, as the file is all
         // that is read.
         if (error->code == XML_WAR_UNDECLARED_ENTITY) state->refused = true;
-        if (error->level == XML_ERR_FATAL || error->code == XML_WAR_UNDECLARED_ENTITY)
+        if (error->level == XML_ERR_FATAL || error->code == XML_WAR_UNDECLARED_ENTITY) {
             Note(*state, OneLine(error->message), error->line, error->int2);
+        }
     } catch (const std::bad_alloc&) {
         state->outOfMemory = true;
     }
@@ -140,8 +142,9 @@ xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
     ParseState* state = tParse;
     if (state == nullptr) return xmlSAX2GetEntity(context, name);
     if (state->refused) return nullptr;
-    if (parser->inSubset == 0 && xmlGetPredefinedEntity(name) != nullptr)
+    if (parser->inSubset == 0 && xmlGetPredefinedEntity(name) != nullptr) {
         return xmlGetPredefinedEntity(name);
+    }
     // A reference in the document itself, or a declaration being made; those
     // deeper down belong to the expansion of one already admitted.
     xmlEntityPtr entity = parser->myDoc != nullptr ? xmlGetDocEntity(parser->myDoc, name) : nullptr;
@@ -180,8 +183,9 @@ xmlEntityPtr GetParameterEntity(void* context, const xmlChar* name) {
 // mark or by how the first '<' is written.
 const char* Utf32EncodingOf(int file) {
     std::array<unsigned char, 4> start{};
-    if (pread(file, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size()))
+    if (pread(file, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size())) {
         return nullptr;
+    }
     constexpr std::array<unsigned char, 4> kBigEndianMark = {0x00, 0x00, 0xFE, 0xFF};
     constexpr std::array<unsigned char, 4> kLittleEndianMark = {0xFF, 0xFE, 0x00, 0x00};
     constexpr std::array<unsigned char, 4> kBigEndianLess = {0x00, 0x00, 0x00, '<'};
@@ -198,8 +202,9 @@ bool StoppedAtTheEnd(xmlParserCtxtPtr parser, int file) {
     const xmlParserInputPtr input = parser->input;
     if (input != nullptr && input->cur != nullptr && input->cur < input->end) return false;
     if (input != nullptr && input->buf != nullptr && input->buf->raw != nullptr &&
-        xmlBufUse(input->buf->raw) > 0)
+        xmlBufUse(input->buf->raw) > 0) {
         return false;
+    }
     char byte = 0;
     return read(file, &byte, 1) == 0;
 }
@@ -227,8 +232,9 @@ XmlDocumentPtr ParseXmlFile(int file, const std::string& path, XmlParseError& er
             xmlCtxtReadFd(parser.get(), file, path.c_str(), Utf32EncodingOf(file), kParseOptions));
     }
     if (state.outOfMemory) throw CComError(E_OUTOFMEMORY, "out of memory while parsing " + path);
-    if (document && !state.refused && !StoppedAtTheEnd(parser.get(), file))
+    if (document && !state.refused && !StoppedAtTheEnd(parser.get(), file)) {
         Refuse(parser.get(), state, "a NUL character, which XML does not allow");
+    }
     if (document && !state.refused) return document;
     error = state.error;
     if (error.reason.empty()) error.reason = "the document is not well-formed";

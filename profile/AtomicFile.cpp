@@ -191,9 +191,9 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::s
     }
     struct stat there {};
     std::optional<struct stat> status;
-    if (lstat(copyPath.c_str(), &there) == 0)
+    if (lstat(copyPath.c_str(), &there) == 0) {
         status = there;
-    else if (errno != ENOENT) {
+    } else if (errno != ENOENT) {
         error = copyPath + ": cannot tell what is there: " + std::strerror(errno);
         return false;
     }

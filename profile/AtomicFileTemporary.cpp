@@ -63,8 +63,9 @@ void RemoveIfStale(const std::string& path) {
     struct stat named {};
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
         lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev)
+        held.st_dev == named.st_dev) {
         unlink(path.c_str());
+    }
     close(fd);
 }
 
@@ -120,8 +121,9 @@ SaveDirectory::SaveDirectory(std::string path)
 
 void SaveDirectory::RemoveStaleTemporaries(const std::string& target) {
     if (!m_listing) return;
-    while (const dirent* entry = readdir(m_listing.get()))
+    while (const dirent* entry = readdir(m_listing.get())) {
         if (IsTemporaryOf(entry->d_name, target)) RemoveIfStale(m_path + "/" + entry->d_name);
+    }
 }
 
 TemporaryFile::TemporaryFile(ReplacedName target, const SaveDirectory& directory)
@@ -182,10 +184,11 @@ void TemporaryFile::MoveOverTarget() {
     const int error = errno;
     // The rename may not be on disk yet: put the old file (or no file) back
     // where the caller will look, and let the new content go with the temporary.
-    if (placement == Placement::replaced)
+    if (placement == Placement::replaced) {
         m_path.clear();
-    else if (Undo(placement))
+    } else if (Undo(placement)) {
         m_steps.flushDirectory(m_directory.Fd());
+    }
     Fail(error);
 }
 
@@ -195,8 +198,9 @@ void TemporaryFile::MoveOverTarget() {
 bool TemporaryFile::Claim(struct stat& created) {
     m_lockFd = fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_lockFd, &created) != 0 ||
-        created.st_nlink > 0)
+        created.st_nlink > 0) {
         return true;  // unlocked, at worst a cleaner removes it and the rename fails
+    }
     close(std::exchange(m_fd, -1));
     close(std::exchange(m_lockFd, -1));
     return false;
@@ -208,8 +212,9 @@ bool TemporaryFile::Claim(struct stat& created) {
 void TemporaryFile::CopyModel(const struct stat& created) const {
     const struct stat& model = *m_target.model;
     const bool sameIds = created.st_uid == model.st_uid && created.st_gid == model.st_gid;
-    if (!sameIds && !ChangeOwner(m_fd, model.st_uid, model.st_gid))
+    if (!sameIds && !ChangeOwner(m_fd, model.st_uid, model.st_gid)) {
         ChangeOwner(m_fd, static_cast<uid_t>(-1), model.st_gid);
+    }
     const mode_t bits = model.st_mode & 07777;
     if ((created.st_mode & 07777) != bits) fchmod(m_fd, bits);
 }
@@ -218,12 +223,14 @@ void TemporaryFile::CopyModel(const struct stat& created) const {
 TemporaryFile::Placement TemporaryFile::PlaceOverTarget() {
     const char* target = m_target.path.c_str();
     if (m_targetKind == TargetKind::file) {
-        if (m_steps.rename(m_path.c_str(), target, RENAME_EXCHANGE) == 0)
+        if (m_steps.rename(m_path.c_str(), target, RENAME_EXCHANGE) == 0) {
             return Placement::exchanged;
-        if (errno == ENOENT)
-            m_targetKind = TargetKind::none;          // removed meanwhile
-        else if (errno != EINVAL && errno != ENOSYS)  // a file system that cannot exchange
+        }
+        if (errno == ENOENT) {
+            m_targetKind = TargetKind::none;              // removed meanwhile
+        } else if (errno != EINVAL && errno != ENOSYS) {  // a file system that cannot exchange
             Fail(errno);
+        }
     }
     if (m_steps.rename(m_path.c_str(), target, 0) != 0) Fail(errno);
     return m_targetKind == TargetKind::none ? Placement::created : Placement::replaced;
@@ -231,7 +238,8 @@ TemporaryFile::Placement TemporaryFile::PlaceOverTarget() {
 
 bool TemporaryFile::Undo(Placement placement) {
     const char* target = m_target.path.c_str();
-    if (placement == Placement::exchanged)
+    if (placement == Placement::exchanged) {
         return m_steps.rename(m_path.c_str(), target, RENAME_EXCHANGE) == 0;
+    }
     return m_steps.rename(target, m_path.c_str(), 0) == 0;
 }

@@ -7,11 +7,13 @@
 std::string DescribeLoadFailure(const LoadFailure& failure,
                                 std::optional<std::string_view> copyPath) {
     std::string text = failure.file + ": ";
-    if (failure.line != 0)
+    if (failure.line != 0) {
         text += "line " + std::to_string(failure.line) + ", column " +
                 std::to_string(failure.column) + ": ";
+    }
     text += failure.reason;
-    if (copyPath && GetPathFileName(std::string(*copyPath)).size() <= NAME_MAX)
+    if (copyPath && GetPathFileName(std::string(*copyPath)).size() <= NAME_MAX) {
         text.append("; a save keeps this content as ").append(*copyPath);
+    }
     return text;
 }

@@ -20,10 +20,12 @@ bool AllUpperHex(std::string_view text) { return std::ranges::all_of(text, IsUpp
 // Number of hex digits (4 or 8) of an escape-shaped run "_xH..H_" at `pos`, or 0.
 std::size_t EscapeDigitsAt(std::string_view text, std::size_t pos) {
     if (text.substr(pos, 2) != "_x") return 0;
-    for (const std::size_t digits : {4u, 8u})
+    for (const std::size_t digits : {4u, 8u}) {
         if (pos + 3 + digits <= text.size() && AllUpperHex(text.substr(pos + 2, digits)) &&
-            text[pos + 2 + digits] == '_')
+            text[pos + 2 + digits] == '_') {
             return digits;
+        }
+    }
     return 0;
 }
 
@@ -86,8 +88,9 @@ std::size_t UnescapedNameLength(std::string_view text, std::size_t known) {
         char32_t c = 0;
         // A colon and other ASCII stop the name, as does what is not UTF-8.
         if (static_cast<unsigned char>(text[length]) < 0x80 || !DecodeUtf8(text, end, c) ||
-            MustEscape(c, length == 0))
+            MustEscape(c, length == 0)) {
             break;
+        }
         length = end;
     }
     return length;
@@ -107,10 +110,11 @@ std::string EncodeElementName(std::string_view name) {
         }
         const bool escape =
             c == '_' ? UnderscoreNeedsEscape(name, start) : MustEscape(c, start == 0);
-        if (escape)
+        if (escape) {
             AppendEscape(out, c);
-        else
+        } else {
             out.append(name.substr(start, pos - start));
+        }
     }
     return out;
 }

@@ -20,8 +20,9 @@ bool SameName(std::string_view a, std::string_view b) {
     for (std::size_t at = 0; at < a.size(); at += kWordSize) {
         const std::size_t size = std::min(kWordSize, a.size() - at);
         if (FoldAsciiWord(LoadShortWord(a.data() + at, size)) !=
-            FoldAsciiWord(LoadShortWord(b.data() + at, size)))
+            FoldAsciiWord(LoadShortWord(b.data() + at, size))) {
             return false;
+        }
     }
     return true;
 }
@@ -35,8 +36,9 @@ std::string FoldName(std::string_view name) {
 std::size_t HashFoldedName(std::string_view name) {
     // The length keeps names that differ only by trailing NUL bytes apart.
     std::uint64_t hash = Mix(0, name.size());
-    for (std::size_t at = 0; at < name.size(); at += kWordSize)
+    for (std::size_t at = 0; at < name.size(); at += kWordSize) {
         hash = Mix(hash, FoldAsciiWord(LoadShortWord(name.data() + at,
                                                      std::min(kWordSize, name.size() - at))));
+    }
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }

@@ -67,8 +67,9 @@ std::string DerivedFilePath(const std::string& path, std::string_view prefix,
                             std::string_view suffix) {
     const std::string fileName = GetPathFileName(path);
     std::string derived = std::string(prefix) + fileName + std::string(suffix);
-    if (derived.size() > NAME_MAX)
+    if (derived.size() > NAME_MAX) {
         derived = std::string(prefix) + NameHash(fileName) + std::string(suffix);
+    }
     return GetPathDirectory(path) + derived;
 }
 

@@ -20,10 +20,11 @@ void PieceWriter::Hand(std::string_view piece) {
         WaitForWritten(lock);
         m_piece = piece;
     }
-    if (m_thread.joinable())
+    if (m_thread.joinable()) {
         m_changed.notify_all();
-    else
+    } else {
         m_thread = std::thread([this] { WritePieces(); });
+    }
 }
 
 void PieceWriter::Finish(std::string_view last) {

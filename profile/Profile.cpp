@@ -58,8 +58,9 @@ bool CProfile::WriteString(const std::string& section, const std::string& key, s
     if (found.Position() != ProfileIndex::npos) {
         engine.items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {
-        if (!engine.items.SharesSectionName(section))
+        if (!engine.items.SharesSectionName(section)) {
             engine.items.ShareSectionName(engine.index.NameFor(found, section));
+        }
         engine.items.Append(section, key, std::move(value));
         engine.index.AddMissing(found, engine.items.size() - 1);
     }
@@ -110,8 +111,9 @@ int CProfile::GetInt(const std::string& section, const std::string& key, int def
 
 std::vector<std::string> CProfile::GetSectionNames() const {
     std::vector<std::string> names;
-    for (const ProfileEngine::SectionGroup& group : m_engine->GroupBySection())
+    for (const ProfileEngine::SectionGroup& group : m_engine->GroupBySection()) {
         names.push_back(*group.name);
+    }
     return names;
 }
 
@@ -130,8 +132,9 @@ std::size_t CProfile::GetCount() const {
 }
 
 const CProfileItem& CProfile::GetItem(std::size_t index) const {
-    if (index >= GetCount())
+    if (index >= GetCount()) {
         throw std::out_of_range("profile record " + std::to_string(index) + " of " +
                                 std::to_string(GetCount()));
+    }
     return m_engine->items.Live(index);
 }

@@ -39,8 +39,9 @@ struct StorePairs {
 
 bool SameValues(const PairRecords& one, const PairRecords& other) {
     if (one.values.size() != other.values.size()) return false;
-    for (std::size_t i = 0; i < one.values.size(); ++i)
+    for (std::size_t i = 0; i < one.values.size(); ++i) {
         if (*one.values[i] != *other.values[i]) return false;
+    }
     return true;
 }
 
@@ -56,11 +57,14 @@ std::vector<ProfileChange> ChangesBetween(const CProfile& before, const CProfile
     std::vector<ProfileChange> changes;
     for (const auto* pair : now.order) {
         const PairRecords* was = old.Find(pair->first);
-        if (!was || !SameValues(*was, pair->second))
+        if (!was || !SameValues(*was, pair->second)) {
             changes.push_back(ChangeOf(ProfileChange::Kind::set, pair->second));
+        }
     }
-    for (const auto* pair : old.order)
-        if (!now.Find(pair->first))
+    for (const auto* pair : old.order) {
+        if (!now.Find(pair->first)) {
             changes.push_back(ChangeOf(ProfileChange::Kind::removed, pair->second));
+        }
+    }
     return changes;
 }

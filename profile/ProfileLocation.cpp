@@ -74,10 +74,11 @@ std::string CProfile::ResolvePath(const std::string& name) {
     AddTrailingBackslash(directory);
 
     std::string fileName = GetPathFileName(name);
-    if (fileName.empty())
+    if (fileName.empty()) {
         fileName = defaultFileName;
-    else if (GetPathTitle(name).empty())
+    } else if (GetPathTitle(name).empty()) {
         fileName = GetPathTitle(defaultFileName) + GetPathExtension(fileName);
+    }
 
     std::string result = directory + fileName;
     if (!IsUsablePath(result, m_strError)) return {};

@@ -48,8 +48,9 @@ void MatchProfileAccess(int lockFd, const std::string& profilePath) {
     if (!S_ISREG(lock.st_mode) || lock.st_nlink != 1) return;
     if (lock.st_uid != profile.st_uid || lock.st_gid != profile.st_gid) {
         // An ordinary user may still give the lock file the profile's group.
-        if (fchown(lockFd, profile.st_uid, profile.st_gid) != 0)
+        if (fchown(lockFd, profile.st_uid, profile.st_gid) != 0) {
             static_cast<void>(fchown(lockFd, static_cast<uid_t>(-1), profile.st_gid));
+        }
     }
     const mode_t bits = profile.st_mode & 0666;
     if ((lock.st_mode & 07777) != bits) static_cast<void>(fchmod(lockFd, bits));
@@ -98,8 +99,9 @@ bool TryLock(int fd, const std::string& lockPath) {
 
 // Without a timeout or anyone to tell, the wait needs no clock.
 void WaitQuietly(int fd, const std::string& lockPath) {
-    while (flock(fd, LOCK_EX) != 0)
+    while (flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) ThrowLockError(lockPath, errno);
+    }
 }
 
 void WaitForLock(int fd, const std::string& lockPath, const std::string& profilePath,
@@ -124,8 +126,9 @@ void WaitForLock(int fd, const std::string& lockPath, const std::string& profile
 fs::path Canonical(const fs::path& path, const std::string& profilePath) {
     std::error_code error;
     fs::path canonical = fs::weakly_canonical(path, error);
-    if (error)
+    if (error) {
         throw ProfileLockError(profilePath + ": cannot lock the profile: " + error.message());
+    }
     return canonical;
 }
 

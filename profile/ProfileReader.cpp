@@ -33,8 +33,9 @@ void ReadSection(const std::string& section, const XmlNode& node, const AddRecor
 }  // namespace
 
 void ReadDocument(const XmlNode& root, const AddRecord& add) {
-    for (const XmlNode& section : root.ElementChildren())
+    for (const XmlNode& section : root.ElementChildren()) {
         ReadSection(DecodeElementName(section.NodeName()), section, add);
+    }
 }
 
 bool CProfile::Load(const std::string& name) {

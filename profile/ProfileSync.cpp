@@ -59,9 +59,10 @@ bool CProfile::Sync() {
 }
 
 bool CProfile::Sync(const ProfileLock& held) {
-    if (held.ProfilePath() != m_strFile)
+    if (held.ProfilePath() != m_strFile) {
         throw std::invalid_argument("the lock held is that of " + held.ProfilePath() + ", not of " +
                                     m_strFile);
+    }
     CProfile merged;
     if (!ReadWithEdits(merged)) return false;
     if (!merged.WriteWholeFile()) {

@@ -32,8 +32,9 @@ void AddToPoll(int poll, int fd, const char* what) {
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = fd;
-    if (epoll_ctl(poll, EPOLL_CTL_ADD, fd, &event) != 0)
+    if (epoll_ctl(poll, EPOLL_CTL_ADD, fd, &event) != 0) {
         throw std::system_error(errno, std::generic_category(), what);
+    }
 }
 
 }  // namespace
@@ -52,8 +53,9 @@ CProfileWatcher::CProfileWatcher(const CProfile& profile)
       m_poll(Checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1")),
       m_known(profile.GetFileStamp()) {
     if (m_directory.empty()) m_directory = ".";
-    if (inotify_add_watch(m_events.fd, m_directory.c_str(), kFileEvents | IN_ONLYDIR) < 0)
+    if (inotify_add_watch(m_events.fd, m_directory.c_str(), kFileEvents | IN_ONLYDIR) < 0) {
         throw std::system_error(errno, std::generic_category(), m_directory);
+    }
     AddToPoll(m_poll.fd, m_events.fd, "epoll_ctl");
     AddToPoll(m_poll.fd, m_timer.fd, "epoll_ctl");
     // What changed since the store last read or wrote the file, before the

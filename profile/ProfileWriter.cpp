@@ -28,10 +28,11 @@ class PieceBuffer {
     // The form's own pieces are copied inline, as their lengths are known when compiling.
     template <typename... Pieces>
     void Append(const Pieces&... pieces) {
-        if ((std::string_view(pieces).size() + ...) <= Room())
+        if ((std::string_view(pieces).size() + ...) <= Room()) {
             (CopyIn(pieces), ...);
-        else
+        } else {
             (AppendAcrossPieces(pieces), ...);
+        }
     }
 
     // Writes what the buffer holds after every piece handed on before it.
@@ -143,8 +144,9 @@ std::optional<UnwritableRecord> CProfile::WriteDocument(
     out.Append(kRootStart);
     for (const ProfileEngine::SectionGroup& group : m_engine->GroupBySection()) {
         std::string_view element;
-        if (!TakeElementName(*group.name, sectionScratch, element))
+        if (!TakeElementName(*group.name, sectionScratch, element)) {
             return StoppedAt(m_engine->items[group.positions->front()]);
+        }
         out.Append(kSectionStart, element, kTagEndLine);
         for (const std::size_t position : *group.positions) {
             const CProfileItem& item = m_engine->items[position];

@@ -18,8 +18,9 @@ std::size_t PlainByteCount(std::string_view text) {
 
 // The escape the writer writes for a character; empty for one written as it is.
 std::string_view WrittenEscapeOf(char c) {
-    for (const ValueEscape& escape : kValueEscapes)
+    for (const ValueEscape& escape : kValueEscapes) {
         if (escape.written && escape.character == c) return escape.text;
+    }
     return {};
 }
 
@@ -40,9 +41,11 @@ std::size_t PlainValueLength(std::string_view value) {
         return at + PlainByteCount(value.substr(at));
     };
     std::size_t length = 0;
-    for (; length + kWordSize <= value.size(); length += kWordSize)
-        if (const std::uint64_t marks = MarkNonPlainValueBytes(LoadWord(value.data() + length)))
+    for (; length + kWordSize <= value.size(); length += kWordSize) {
+        if (const std::uint64_t marks = MarkNonPlainValueBytes(LoadWord(value.data() + length))) {
             return countFrom(length + FirstMarkedByte(marks));
+        }
+    }
     if (length == value.size()) return length;
     if (length == 0) return countFrom(0);
     // The last few bytes are checked as the word that ends the value; the

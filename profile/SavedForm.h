@@ -71,8 +71,9 @@ static_assert(std::ranges::all_of(kMarkupRecords, [](const MarkupRecord& markup)
 inline const MarkupRecord* MarkupRecordFor(std::string_view key, std::string_view value) {
     // Every markup key starts with '#', which most keys do not: one look for them.
     if (!key.starts_with('#')) return nullptr;
-    for (const MarkupRecord& markup : kMarkupRecords)
+    for (const MarkupRecord& markup : kMarkupRecords) {
         if (key == markup.key && markup.fits(value)) return &markup;
+    }
     return nullptr;
 }
 

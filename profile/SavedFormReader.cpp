@@ -89,8 +89,9 @@ class SavedFormParser {
                 std::string_view key;
                 std::string value;
                 if (!Take(kRecordStart) || !TakeName(key) || !Take(kTagEnd) || !TakeValue(value) ||
-                    !Take(kEndTagStart) || !TakeNameAndLineEnd(key))
+                    !Take(kEndTagStart) || !TakeNameAndLineEnd(key)) {
                     return false;
+                }
                 add(section, KeyName(key, decodedKey), std::move(value));
                 return true;
             };
@@ -115,8 +116,9 @@ class SavedFormParser {
     // The name of the start tag, then the end of the tag and of the line.
     bool TakeNameAndLineEnd(std::string_view name) {
         if (!m_text.starts_with(name) ||
-            m_text.substr(name.size(), kTagEndLine.size()) != kTagEndLine)
+            m_text.substr(name.size(), kTagEndLine.size()) != kTagEndLine) {
             return false;
+        }
         m_text.remove_prefix(name.size() + kTagEndLine.size());
         return true;
     }
@@ -127,12 +129,14 @@ class SavedFormParser {
         std::size_t length = 0;
         if (!m_text.empty() && IsInByteClass(m_text[0], kNameStartByte)) {
             length = 1;
-            while (length < m_text.size() && IsInByteClass(m_text[length], kPlainNameByte))
+            while (length < m_text.size() && IsInByteClass(m_text[length], kPlainNameByte)) {
                 ++length;
+            }
         }
         // Most names are ASCII; the others are taken apart.
-        if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80)
+        if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80) {
             length = UnescapedNameLength(m_text, length);
+        }
         if (length == 0) return false;
         name = m_text.substr(0, length);
         m_text.remove_prefix(length);
@@ -167,8 +171,9 @@ class SavedFormParser {
         std::size_t length = 0;
         char32_t c = 0;
         if (m_text.empty() || static_cast<unsigned char>(m_text[0]) < 0x80 ||
-            !DecodeUtf8(m_text, length, c) || !IsXmlChar(c))
+            !DecodeUtf8(m_text, length, c) || !IsXmlChar(c)) {
             return false;
+        }
         value.append(m_text.substr(0, length));
         m_text.remove_prefix(length);
         return true;

@@ -87,10 +87,11 @@ static_assert([] {
 
 // Where in the word the first byte marked by the functions above stands.
 inline std::size_t FirstMarkedByte(std::uint64_t marks) {
-    if constexpr (std::endian::native == std::endian::little)
+    if constexpr (std::endian::native == std::endian::little) {
         return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-    else
+    } else {
         return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+    }
 }
 
 // Folds the ASCII capitals among eight bytes at once: a byte gets 0x20 added
@@ -114,14 +115,15 @@ void CopyAsTwoMoves(char* to, const char* from, std::size_t size) {
 // memcpy, with the short names and values most records are made of copied
 // inline rather than by a call.
 inline void CopyBytes(char* to, const char* from, std::size_t size) {
-    if (size > 16)
+    if (size > 16) {
         std::memcpy(to, from, size);
-    else if (size >= 8)
+    } else if (size >= 8) {
         CopyAsTwoMoves<8>(to, from, size);
-    else if (size >= 4)
+    } else if (size >= 4) {
         CopyAsTwoMoves<4>(to, from, size);
-    else if (size >= 2)
+    } else if (size >= 2) {
         CopyAsTwoMoves<2>(to, from, size);
-    else if (size == 1)
+    } else if (size == 1) {
         *to = *from;
+    }
 }

@@ -10,8 +10,9 @@ std::optional<UnwritableRecord> FindUnwritableField(std::string_view section, st
         {"section name", section}, {"key", key}, {"value", value}};
     for (const auto& [field, text] : fields) {
         std::string reason;
-        if (!IsXmlText(text, reason))
+        if (!IsXmlText(text, reason)) {
             return UnwritableRecord{std::string(section), std::string(key), field, reason};
+        }
     }
     return std::nullopt;
 }

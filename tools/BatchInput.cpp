@@ -28,19 +28,24 @@ constexpr Operation kOperations[] = {
 
 // The edit a line's array stands for; the reason why not otherwise.
 Edit EditOf(const Json& line) {
-    if (!line.is_array() || line.empty() || !line[0].is_string())
+    if (!line.is_array() || line.empty() || !line[0].is_string()) {
         throw ToolError(std::string("not an edit: each line is one of ") + kShapes);
+    }
     const auto& name = line[0].get_ref<const std::string&>();
     const Operation* operation = nullptr;
-    for (const Operation& candidate : kOperations)
+    for (const Operation& candidate : kOperations) {
         if (name == candidate.name) operation = &candidate;
-    if (!operation)
+    }
+    if (!operation) {
         throw ToolError("unknown operation \"" + name + "\": each line is one of " + kShapes);
-    for (const Json& item : line)
+    }
+    for (const Json& item : line) {
         if (!item.is_string()) throw ToolError(name + ": every item is a string");
-    if (line.size() < operation->minStrings || line.size() > operation->maxStrings)
+    }
+    if (line.size() < operation->minStrings || line.size() > operation->maxStrings) {
         throw ToolError(name + ": " + std::to_string(line.size()) +
                         " strings, where each line is one of " + kShapes);
+    }
 
     Edit edit{operation->kind, line[1].get<std::string>(), std::nullopt, {}};
     if (line.size() > 2) edit.key = line[2].get<std::string>();

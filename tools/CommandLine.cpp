@@ -192,8 +192,9 @@ void CommandLine::DefineEditingCommands() {
 }
 
 const CLI::App* CommandLine::FindCommand(const std::string& name) const {
-    for (const Command& command : m_commands)
+    for (const Command& command : m_commands) {
         if (command.app->get_name() == name) return command.app;
+    }
     return nullptr;
 }
 
@@ -206,8 +207,9 @@ void CommandLine::CheckWords(const std::vector<std::string>& words) const {
     const CLI::App* command = FindCommand(*first);
     if (!command) {
         std::string names;
-        for (const Command& known : m_commands)
+        for (const Command& known : m_commands) {
             names += (names.empty() ? "" : ", ") + known.app->get_name();
+        }
         throw ToolError("unknown command \"" + *first + "\"; the commands are " + names +
                         " (see zembrit-profile --help)");
     }
@@ -221,25 +223,29 @@ void CommandLine::CheckWords(const std::vector<std::string>& words) const {
         const std::string name = word->substr(0, word->find('='));
         const CLI::Option* option = command->get_option_no_throw(name);
         if (option && option != command->get_help_ptr()) {
-            if (TakesArgument(*option) && name.size() == word->size() && word + 1 != words.end())
+            if (TakesArgument(*option) && name.size() == word->size() && word + 1 != words.end()) {
                 ++word;
+            }
             continue;
         }
-        if (named)
+        if (named) {
             throw ToolError(*first + ": \"" + *word + "\" is not one of its options; " +
                             R"(put "--" before a name or value that starts with "-": )" +
                             "zembrit-profile " + Joined(words.begin(), word) + " -- " +
                             Joined(word, words.end()));
+        }
     }
 }
 
 void CommandLine::CheckValueSource() const {
     for (const Command& command : m_commands) {
         if (!command.app->parsed() || !command.app->get_option_no_throw("--stdin")) continue;
-        if (m_args.fromStdin && m_args.value)
+        if (m_args.fromStdin && m_args.value) {
             throw ToolError(command.app->get_name() + ": VALUE and --stdin: give only one");
-        if (!m_args.fromStdin && !m_args.value)
+        }
+        if (!m_args.fromStdin && !m_args.value) {
             throw ToolError(command.app->get_name() + ": VALUE is required, or --stdin");
+        }
     }
 }
 
@@ -249,8 +255,9 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
         m_app.parse(argc, argv);
         CheckValueSource();
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
             return WithOutputFlushed(m_app.exit(e));
+        }
         ReportError(std::string(e.what()) + " (see zembrit-profile --help)");
         return static_cast<int>(ExitCode::failure);
     } catch (const ToolError& e) {
@@ -261,7 +268,8 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
 }
 
 ExitCode CommandLine::Run() const {
-    for (const Command& command : m_commands)
+    for (const Command& command : m_commands) {
         if (command.app->parsed()) return command.run(m_args);
+    }
     return ExitCode::failure;  // the parse requires a command
 }

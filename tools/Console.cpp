@@ -26,8 +26,9 @@ std::string ReadStandardInput() {
     char buffer[1 << 16];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
-    if (std::ferror(stdin))
+    if (std::ferror(stdin)) {
         throw ToolError(std::string("cannot read standard input: ") + std::strerror(errno));
+    }
     return text;
 }
 
@@ -42,10 +43,11 @@ int WithOutputFlushed(int status) {
 
 int ShowMessageBoxOnConsole(const std::string& /*caption*/, const std::string& text,
                             unsigned type) {
-    if (IsRecordListing(type))
+    if (IsRecordListing(type)) {
         std::cout << EscapeListing(text) << std::flush;
-    else
+    } else {
         ReportError(text);
+    }
     return IDOK;
 }
 

@@ -7,8 +7,9 @@ std::optional<std::string> WhyNotStorable(const Edit& edit) {
     // The store keeps records without a section in memory only.
     if (edit.section.empty()) return "the section name is empty";
     if (const std::optional<UnwritableRecord> unwritable =
-            FindUnwritableField(edit.section, *edit.key, edit.value))
+            FindUnwritableField(edit.section, *edit.key, edit.value)) {
         return DescribeUnwritableField(*unwritable);
+    }
     return std::nullopt;
 }
 

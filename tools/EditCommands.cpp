@@ -35,8 +35,9 @@ ExitCode EditCommand(const std::string& file, const Edit& edit,
     const std::string path = AbsoluteProfilePath(file);
     // Refused before the file is touched, so a refused record leaves nothing
     // behind, not even a newly created file.
-    if (const std::optional<std::string> why = WhyNotStorable(edit))
+    if (const std::optional<std::string> why = WhyNotStorable(edit)) {
         throw ToolError(path + ": not saved: " + *why);
+    }
     SaveEdits(path, {edit}, lockTimeout);
     return ExitCode::success;
 }
@@ -48,8 +49,9 @@ ExitCode DeleteCommand(const std::string& file, const std::string& section,
     RequireExisting(path);  // before the lock, which would leave a lock file behind
     const ProfileLock lock(path, LockWait(path, lockTimeout));
     ToolProfile profile(path, ToolProfile::IfMissing::refuse);
-    if (!ApplyEdit({Edit::Kind::erase, section, key, {}}, profile.Store()))
+    if (!ApplyEdit({Edit::Kind::erase, section, key, {}}, profile.Store())) {
         return ExitCode::noMatch;
+    }
     profile.Save(lock);
     return ExitCode::success;
 }

@@ -15,10 +15,12 @@ std::string AbsoluteProfilePath(const std::string& file) {
     if (error) throw ToolError(file + ": " + error.message());
 
     if (GetPathFileName(path).empty()) throw ToolError(path + ": names a directory, not a file");
-    if (GetPathTitle(path).empty())
+    if (GetPathTitle(path).empty()) {
         throw ToolError(path + ": a file name that is only an extension cannot name a profile");
+    }
     const std::string directory = GetPathDirectory(path);
-    if (!fs::is_directory(directory, error))
+    if (!fs::is_directory(directory, error)) {
         throw ToolError(path + ": the directory " + directory + " does not exist");
+    }
     return path;
 }

@@ -22,8 +22,9 @@ std::vector<const CProfileItem*> RecordsOf(const CProfile& profile,
     for (std::size_t i = 0; i < profile.GetCount(); ++i) {
         const CProfileItem& item = profile.GetItem(i);
         if ((!section || SameName(item.GetSection(), *section)) &&
-            (!key || SameName(item.GetKey(), *key)))
+            (!key || SameName(item.GetKey(), *key))) {
             records.push_back(&item);
+        }
     }
     return records;
 }
@@ -57,8 +58,9 @@ ExitCode GetCommand(const std::string& file, const std::string& section, const s
     const ToolProfile profile = ReadProfile(file);
     std::vector<std::string> values;
     if (options.all) {
-        for (const CProfileItem* item : RecordsOf(profile.Store(), section, key))
+        for (const CProfileItem* item : RecordsOf(profile.Store(), section, key)) {
             values.push_back(item->GetValue());
+        }
     } else if (const CProfileItem* item = profile.Store().Find(section, key)) {
         values.push_back(item->GetValue());
     }

@@ -59,8 +59,9 @@ bool IsDumpLayout(char c) { return c == '\t' || c == '\n'; }
 
 bool StartsWithHexDigits(std::string_view text, std::size_t count) {
     if (text.size() < count) return false;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
     return true;
 }
 

@@ -37,8 +37,9 @@ bool IsEmptyFile(const std::string& path) {
 
 void RequireExisting(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(path, error)) {
         throw ToolError(path + ": " + (error ? error.message() : "no such file"));
+    }
 }
 
 ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(path) {
@@ -59,8 +60,9 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(
 void ToolProfile::Save(const ProfileLock& lock) {
     HeldMessageBoxes boxes;
     try {
-        if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock)))
+        if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock))) {
             throw ToolError(Reason(m_profile.GetErrorText(), boxes, m_path, "cannot be written"));
+        }
     } catch (const CFileException& e) {
         throw ToolError(e.m_strFileName + ": cannot be written: " + std::strerror(e.m_lOsError));
     }

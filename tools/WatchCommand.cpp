@@ -17,8 +17,9 @@ namespace {
 
 void WaitUntilReadable(int fd) {
     pollfd ready{fd, POLLIN, 0};
-    while (poll(&ready, 1, -1) < 0)
+    while (poll(&ready, 1, -1) < 0) {
         if (errno != EINTR) throw ToolError(std::string("cannot wait: ") + std::strerror(errno));
+    }
 }
 
 // Prints what changed; a file caught half-written by an editor in place is
@@ -29,11 +30,13 @@ void PrintChanges(ToolProfile& profile, bool json, std::ostream& out) {
         ReportError(*why);
         return;
     }
-    for (const ProfileChange& change : changes)
+    for (const ProfileChange& change : changes) {
         out << (json ? FormatChangeJson(change) + '\n' : FormatChangeLine(change));
+    }
     out.flush();
-    if (!out)
+    if (!out) {
         throw ToolError("cannot write to standard output: " + std::string(std::strerror(errno)));
+    }
 }
 
 }  // namespace

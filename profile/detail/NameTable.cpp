@@ -16,8 +16,9 @@ void NameTable::Insert(Slot entry) {
 void NameTable::Rehash(std::size_t slotCount) {
     std::vector<Slot> old(slotCount);
     old.swap(m_slots);
-    for (const Slot& entry : old)
+    for (const Slot& entry : old) {
         if (entry.number != kFree) Insert(entry);
+    }
 }
 
 void NameTable::CheckFits(std::size_t number) {
@@ -65,8 +66,9 @@ void NameTable::EraseSlot(std::size_t hole) {
 }
 
 void NameTable::Renumber(const std::vector<std::size_t>& newNumber) {
-    for (Slot& slot : m_slots)
+    for (Slot& slot : m_slots) {
         if (slot.number != kFree) slot.number = static_cast<std::uint32_t>(newNumber[slot.number]);
+    }
 }
 
 void NameTable::Clear() {

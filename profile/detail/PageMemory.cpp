@@ -48,8 +48,9 @@ void PageMemory::Prepare(std::size_t offset, std::size_t bytes) const noexcept {
 #ifdef MADV_POPULATE_WRITE
     const std::size_t start = offset / PageSize() * PageSize();
     const std::size_t end = std::min(m_size, RoundUp(offset + bytes, PageSize()));
-    if (start < end)
+    if (start < end) {
         madvise(static_cast<std::byte*>(m_data) + start, end - start, MADV_POPULATE_WRITE);
+    }
 #else
     static_cast<void>(offset);
     static_cast<void>(bytes);

@@ -43,10 +43,11 @@ void ProfileIndex::ForgetSection(std::size_t number) {
                                     number);
     }
     m_sections.pop_back();
-    if (m_last == number)
+    if (m_last == number) {
         m_last = npos;
-    else if (m_last == last)
+    } else if (m_last == last) {
         m_last = number;
+    }
 }
 
 void ProfileIndex::Add(std::size_t position) {
@@ -73,8 +74,9 @@ void ProfileIndex::AddRun(std::size_t first, std::size_t end) {
     Section& section = SectionOf(m_items[first].GetSection());
     if (!section.keys.AddRun(KeyOf{m_items}, first, end)) section.keyRepeated = true;
     section.positions.reserve(section.positions.size() + (end - first));
-    for (std::size_t position = first; position < end; ++position)
+    for (std::size_t position = first; position < end; ++position) {
         section.positions.push_back(static_cast<std::uint32_t>(position));
+    }
 }
 
 std::size_t ProfileIndex::FindFirst(std::string_view section, std::string_view key) const {
@@ -102,8 +104,9 @@ void ProfileIndex::AddMissing(const Lookup& lookup, std::size_t position) {
 }
 
 SectionName ProfileIndex::NameFor(const Lookup& lookup, std::string_view section) {
-    if (lookup.m_section && lookup.m_section->name.Text() == section)
+    if (lookup.m_section && lookup.m_section->name.Text() == section) {
         return lookup.m_section->name.Share();
+    }
     return SectionName(std::string(section));
 }
 
@@ -155,7 +158,8 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
 void ProfileIndex::Renumber(const std::vector<std::size_t>& newPosition) {
     for (Section& section : m_sections) {
         section.keys.Renumber(newPosition);
-        for (std::uint32_t& position : section.positions)
+        for (std::uint32_t& position : section.positions) {
             position = static_cast<std::uint32_t>(newPosition[position]);
+        }
     }
 }

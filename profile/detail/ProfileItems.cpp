@@ -48,7 +48,8 @@ void ProfileItems::ReleaseUnusedSegments() {
 void ProfileItems::FindLivePositions() const {
     m_livePositions.clear();
     m_livePositions.reserve(m_size - m_removedCount);
-    for (std::size_t position = 0; position < m_size; ++position)
+    for (std::size_t position = 0; position < m_size; ++position) {
         if (!m_removed[position]) m_livePositions.push_back(static_cast<std::uint32_t>(position));
+    }
     m_livePositionsStale = false;
 }

@@ -38,8 +38,9 @@ class ProfileItems {
     const CProfileItem& Live(std::size_t index) const {
         if (m_removedCount == 0) return (*this)[index];
         // Appending alone changes the count of live records; every other change marks them stale.
-        if (m_livePositionsStale || m_livePositions.size() != m_size - m_removedCount)
+        if (m_livePositionsStale || m_livePositions.size() != m_size - m_removedCount) {
             FindLivePositions();
+        }
         return (*this)[m_livePositions[index]];
     }
 
@@ -47,11 +48,13 @@ class ProfileItems {
     // spelled alike, as a file's are, share one copy of its name.
     void Append(std::string_view section, std::string_view key, std::string value) {
         const Place place = PlaceOf(m_size);
-        if (place.segment == m_segments.size())
+        if (place.segment == m_segments.size()) {
             m_segments.emplace_back(place.segmentSize * sizeof(CProfileItem));
-        if (place.offset % kPreparedRecords == 0)
+        }
+        if (place.offset % kPreparedRecords == 0) {
             m_segments[place.segment].Prepare(place.offset * sizeof(CProfileItem),
                                               kPreparedRecords * sizeof(CProfileItem));
+        }
         if (section != m_lastSection.Text()) m_lastSection = SectionName(std::string(section));
         m_removed.push_back(false);
         try {
@@ -85,8 +88,9 @@ class ProfileItems {
     // Visits the records in store order, skipping holes.
     template <typename Visit>
     void ForEach(Visit visit) const {
-        for (std::size_t position = 0; position < m_size; ++position)
+        for (std::size_t position = 0; position < m_size; ++position) {
             if (!m_removed[position]) visit((*this)[position]);
+        }
     }
 
   private:

@@ -26,9 +26,7 @@ class SilentListener {
         m_bListening = m_fd >= 0 && ::bind(m_fd, address, size) == 0 && ::listen(m_fd, 8) == 0;
     }
     ~SilentListener() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
+        if (m_fd >= 0) ::close(m_fd);
     }
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
@@ -92,9 +90,7 @@ class ChooseDisplayTest : public ::testing::TestWithParam<ChoiceCase> {
         m_settings.waylandDisplay.clear();
         m_settings.runtimeDir = m_runtime.path().toStdString();
         m_settings.requestedPlatforms = GetParam().requested;
-        if (!GetParam().plugins) {
-            m_settings.platformPluginDirs = QStringList{m_runtime.path()};
-        }
+        if (!GetParam().plugins) m_settings.platformPluginDirs = QStringList{m_runtime.path()};
         switch (GetParam().x11) {
             case X::None:
                 break;
@@ -129,9 +125,7 @@ class ChooseDisplayTest : public ::testing::TestWithParam<ChoiceCase> {
         for (const auto& [mark, name] :
              {std::pair{"{x}", m_settings.x11Display}, {"{w}", m_settings.waylandDisplay}}) {
             const auto at = problem.find(mark);
-            if (at != std::string::npos) {
-                problem.replace(at, 3, name);
-            }
+            if (at != std::string::npos) problem.replace(at, 3, name);
         }
         return problem;
     }

@@ -236,9 +236,7 @@ std::string Shown(const std::string& text, unsigned type) {
     EXPECT_EQ(AfxTerminalMessageBox("Zembrit", text, type, out, in), IDOK);
     std::rewind(out);
     std::string shown;
-    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-        shown += static_cast<char>(c);
-    }
+    for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) shown += static_cast<char>(c);
     std::fclose(out);
     std::fclose(in);
     return shown;
@@ -263,9 +261,7 @@ class CountingApp : public CWinApp {
     int m_nExitInstances = 0;
 
     BOOL InitInstance() override {
-        if (m_bThrow) {
-            throw std::runtime_error("no start");
-        }
+        if (m_bThrow) throw std::runtime_error("no start");
         if (m_bStart) {
             auto* frame = AfxNewFrame<CFrameWnd>();
             m_pMainWnd = frame;

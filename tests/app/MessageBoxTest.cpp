@@ -36,9 +36,7 @@ std::string RecordList(int count) {
 
 QPushButton* OkButton(const QWidget& box) {
     for (QPushButton* button : box.findChildren<QPushButton*>()) {
-        if (button->text().remove('&') == "OK") {
-            return button;
-        }
+        if (button->text().remove('&') == "OK") return button;
     }
     return nullptr;
 }

@@ -33,9 +33,7 @@ SeenBox Describe(const MessageBoxWidget& box) {
         seen.ownedByMainWindow = box.windowHandle() != nullptr &&
                                  box.windowHandle()->transientParent() == frame->windowHandle();
         seen.mainWindowTitle = frame->windowTitle();
-        for (const QAction* menu : frame->menuBar()->actions()) {
-            seen.menuTitles << menu->text();
-        }
+        for (const QAction* menu : frame->menuBar()->actions()) seen.menuTitles << menu->text();
     }
     return seen;
 }
@@ -50,9 +48,7 @@ ModalWatcher::ModalWatcher(DialogHandler onDialog, BoxHandling boxHandling)
 
 void ModalWatcher::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || modal->property("zembritSeen").toBool()) {
-        return;
-    }
+    if (modal == nullptr || !modal->isVisible() || modal->property("zembritSeen").toBool()) return;
     modal->setProperty("zembritSeen", true);
     auto* box = dynamic_cast<MessageBoxWidget*>(modal);
     if (box != nullptr && m_boxHandling == BoxHandling::Record) {

@@ -43,9 +43,7 @@ class ModalWindowTest : public ::testing::TestWithParam<ModalWindow> {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
     }
     void TearDown() override {
-        if (m_app.m_pMainWnd != nullptr) {
-            m_app.m_pMainWnd->DestroyWindow();
-        }
+        if (m_app.m_pMainWnd != nullptr) m_app.m_pMainWnd->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QWidget* Frame() const { return m_pFrame->GetSafeHwnd(); }
@@ -100,9 +98,7 @@ class IconButtonsStyle : public QProxyStyle {
     IconButtonsStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
-        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
-            return 1;
-        }
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

@@ -26,9 +26,7 @@ class QtEnvironment : public ::testing::Environment {
 
 int main(int argc, char** argv) {
     // Boxes shown on the terminal must never wait for a key here.
-    if (std::freopen("/dev/null", "r", stdin) == nullptr) {
-        return 1;
-    }
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new QtEnvironment);  // gtest owns it
     return RUN_ALL_TESTS();

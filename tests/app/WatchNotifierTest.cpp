@@ -36,8 +36,9 @@ class WatchNotifier : public ::testing::Test {
     void RunUntilNotified() {
         QElapsedTimer waited;
         waited.start();
-        while (notices.empty() && waited.elapsed() < 1000)
+        while (notices.empty() && waited.elapsed() < 1000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
 
     std::filesystem::path m_directory =

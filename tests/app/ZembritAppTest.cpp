@@ -80,9 +80,7 @@ QMenu& Popup(int index) { return *FrameWidget().menuBar()->actions().at(index)->
 
 QAction& Item(int popup, const QString& text) {
     for (QAction* action : Popup(popup).actions()) {
-        if (action->text() == text) {
-            return *action;
-        }
+        if (action->text() == text) return *action;
     }
     throw std::runtime_error("no menu item " + text.toStdString());
 }
@@ -96,9 +94,7 @@ std::vector<SeenBox> StartUp(ModalWatcher::DialogHandler onDialog = {}) {
 }
 
 void ShutDown() {
-    if (CWnd* frame = AfxGetMainWnd()) {
-        frame->DestroyWindow();
-    }
+    if (CWnd* frame = AfxGetMainWnd()) frame->DestroyWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     theApp.ExitInstance();
@@ -126,9 +122,7 @@ class DemonstrationTest : public ::testing::TestWithParam<ProfileCase> {
   protected:
     void SetUp() override {
         RemoveProfile();
-        if (GetParam().fileBefore) {
-            WriteFile(ProfilePath(), *GetParam().fileBefore);
-        }
+        if (GetParam().fileBefore) WriteFile(ProfilePath(), *GetParam().fileBefore);
     }
     void TearDown() override {
         ShutDown();
@@ -146,9 +140,7 @@ TEST_P(DemonstrationTest, ShowsTheSevenBoxesInOrderAndLeavesTheFileAsItWas) {
                                 "\n\nPlease verify that the file exists.",
                             QMessageBox::Warning});
     }
-    for (Box& box : Demonstration(c.allRecords, c.general)) {
-        expected.push_back(std::move(box));
-    }
+    for (Box& box : Demonstration(c.allRecords, c.general)) expected.push_back(std::move(box));
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE("box " + std::to_string(i));
@@ -307,9 +299,7 @@ TEST_F(MainWindowTest, TheTenAcceleratorsReachTheFrameAndDoNothingThere) {
     FrameWidget().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&FrameWidget()));
     ModalWatcher watcher;
-    for (const Key& key : kAcceleratorKeys) {
-        QTest::keyClick(&ViewWidget(), key.key, key.modifiers);
-    }
+    for (const Key& key : kAcceleratorKeys) QTest::keyClick(&ViewWidget(), key.key, key.modifiers);
     QTest::qWait(20);
     EXPECT_TRUE(watcher.Boxes().empty());
     ASSERT_NE(AfxGetMainWnd(), nullptr);
@@ -395,9 +385,7 @@ TEST_P(AboutBoxTest, OpensCentredOverTheFrameAndCloses) {
         seen.caption = dialog.windowTitle();
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             seen.hasIcon = seen.hasIcon || !label->pixmap().isNull();
-            if (!label->text().isEmpty()) {
-                seen.texts << label->text();
-            }
+            if (!label->text().isEmpty()) seen.texts << label->text();
         }
         const auto buttons = dialog.findChildren<QPushButton*>();
         seen.okIsDefault =
@@ -407,9 +395,7 @@ TEST_P(AboutBoxTest, OpensCentredOverTheFrameAndCloses) {
         seen.centreOffset = dialog.geometry().center() - FrameWidget().geometry().center();
         GetParam().close(dialog);
     });
-    for (int time = 0; time < 2; ++time) {
-        Item(2, "&About Zembrit...").trigger();
-    }
+    for (int time = 0; time < 2; ++time) Item(2, "&About Zembrit...").trigger();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(seen.caption, "About Zembrit");
     EXPECT_EQ(seen.texts, QStringList{"Zembrit Version 1.0"});

@@ -67,8 +67,9 @@ std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
         group.emplace_back(group.empty() ? section : std::get<0>(group.front()), key, value);
     }
     std::vector<Record> result;
-    for (const auto& name : order)
+    for (const auto& name : order) {
         result.insert(result.end(), bySection[name].begin(), bySection[name].end());
+    }
     return result;
 }
 

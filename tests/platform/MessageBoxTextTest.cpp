@@ -27,8 +27,9 @@ TEST(MessageBoxText, ReadsAsShownOrAsOneLine) {
         {"\r\none\r\ntwo\n", MB_ICONINFORMATION, BoxTextForm::OneLine, "Zembrit: one two"},
         {"", MB_OK, BoxTextForm::OneLine, "Zembrit: "},
     };
-    for (const auto& [text, type, form, expected] : cases)
+    for (const auto& [text, type, form, expected] : cases) {
         EXPECT_EQ(AfxMessageBoxText("Zembrit", text, type, form), expected) << text;
+    }
 }
 
 TEST(MessageBoxText, IsWhatTheDefaultHandlerWrites) {

@@ -25,8 +25,9 @@ std::string Convert(const std::string& utf8, const std::string& encoding) {
     std::size_t inLeft = in.size();
     std::size_t outLeft = out.size();
     if (iconv(converter, &inPos, &inLeft, &outPos, &outLeft) == static_cast<std::size_t>(-1) ||
-        iconv(converter, nullptr, nullptr, &outPos, &outLeft) == static_cast<std::size_t>(-1))
+        iconv(converter, nullptr, nullptr, &outPos, &outLeft) == static_cast<std::size_t>(-1)) {
         ADD_FAILURE() << "iconv cannot write the text in " << encoding;
+    }
     iconv_close(converter);
     out.resize(out.size() - outLeft);
     return out;

@@ -22,16 +22,18 @@ std::string WithEntities(const std::string& declarations, const std::string& sec
 // Ten entities, each ten of the one before: 10^levels copies of the first.
 std::string Laughs(const std::string& first, int levels) {
     std::string declarations = "<!ENTITY e0 '" + first + "'>";
-    for (int i = 1; i <= levels; ++i)
+    for (int i = 1; i <= levels; ++i) {
         declarations += "<!ENTITY e" + std::to_string(i) + " '" +
                         Repeat("&e" + std::to_string(i - 1) + ";", 10) + "'>";
+    }
     return declarations;
 }
 
 std::string Chain(int length) {
     std::string declarations = "<!ENTITY c0 'end'>";
-    for (int i = 1; i < length; ++i)
+    for (int i = 1; i < length; ++i) {
         declarations += "<!ENTITY c" + std::to_string(i) + " '&c" + std::to_string(i - 1) + ";'>";
+    }
     return declarations;
 }
 

@@ -73,9 +73,11 @@ TEST(NameCodec, TellsWhichNamesAreWrittenAsTheyAre) {
 
 TEST(NameCodec, LeavesTextThatIsNoEscapeAsWritten) {
     // Nor an escape of what a saved file could not hold.
-    for (const std::string name : {"_x", "_xZZZZ_", "_x0041", "_xD800_", "_x0041Z", "_x110000_x",
-                                   "a_x0001_b", "_x001F_", "_xFFFE_", "_x0000FFFF_", "_x0000D800_"})
+    for (const std::string name :
+         {"_x", "_xZZZZ_", "_x0041", "_xD800_", "_x0041Z", "_x110000_x", "a_x0001_b", "_x001F_",
+          "_xFFFE_", "_x0000FFFF_", "_x0000D800_"}) {
         EXPECT_EQ(DecodeElementName(name), name);
+    }
 }
 
 TEST(NameCodec, RandomNamesRoundTrip) {
@@ -99,8 +101,9 @@ TEST(NameCodec, RandomNamesRoundTrip) {
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::string name;
-        for (std::size_t length = random() % 12; length > 0; --length)
+        for (std::size_t length = random() % 12; length > 0; --length) {
             name += pieces[random() % pieces.size()];
+        }
         ASSERT_EQ(DecodeElementName(EncodeElementName(name)), name) << name;
     }
 }

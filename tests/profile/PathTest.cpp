@@ -76,9 +76,10 @@ std::string Resolve(const std::string& executable, const std::string& cwd,
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        if (chdir(cwd.c_str()) == 0)
+        if (chdir(cwd.c_str()) == 0) {
             execl(executable.c_str(), executable.c_str(), name.c_str(),
                   static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(out[1]);

@@ -15,8 +15,9 @@ namespace {
 // records in store order; records without a section are not written.
 std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
     auto fold = [](std::string s) {
-        for (char& c : s)
+        for (char& c : s) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
         return s;
     };
     std::vector<std::string> order;
@@ -31,8 +32,9 @@ std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
                            std::get<1>(record), std::get<2>(record));
     }
     std::vector<Record> result;
-    for (const auto& name : order)
+    for (const auto& name : order) {
         result.insert(result.end(), bySection[name].begin(), bySection[name].end());
+    }
     return result;
 }
 
@@ -69,8 +71,9 @@ std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
                                                     "/",
                                                     "="};
     std::string text;
-    for (std::size_t n = random() % (maxPieces + 1); n > 0; --n)
+    for (std::size_t n = random() % (maxPieces + 1); n > 0; --n) {
         text += pieces[random() % pieces.size()];
+    }
     return text;
 }
 
@@ -103,9 +106,10 @@ TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
     bool someFileRefused = false;
     for (int round = 0; round < 300; ++round) {
         std::vector<Record> records;
-        for (std::size_t n = random() % 12; n > 0; --n)
+        for (std::size_t n = random() % 12; n > 0; --n) {
             records.emplace_back(random() % 5 == 0 ? "Same" : RandomText(random, 3),
                                  RandomKey(random), RandomText(random, 6));
+        }
         {
             CProfile profile;
             profile.m_bAutoSave = false;

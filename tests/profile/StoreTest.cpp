@@ -88,15 +88,17 @@ TEST(Store, DeleteKeyRemovesEveryRecordOfThePairOnly) {
 TEST(Store, ARecordFromFindStaysWhereItIsThroughConstCalls) {
     CProfile profile;
     profile.m_bAutoSave = false;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         profile.AddItem("S", "k" + std::to_string(i), "v" + std::to_string(i));
+    }
     profile.DeleteKey("S", "k0");
     profile.DeleteKey("S", "k2");
     const CProfileItem* found = profile.Find("S", "k7");
     ASSERT_NE(found, nullptr);
     std::vector<std::string> keys;
-    for (std::size_t i = 0; i < profile.GetCount(); ++i)
+    for (std::size_t i = 0; i < profile.GetCount(); ++i) {
         keys.push_back(profile.GetItem(i).GetKey());
+    }
     EXPECT_EQ(keys, (std::vector<std::string>{"k1", "k3", "k4", "k5", "k6", "k7"}));
     EXPECT_EQ(found, profile.Find("S", "k7"));
     EXPECT_EQ(found->GetValue(), "v7");
@@ -152,18 +154,20 @@ class ReferenceStore {
   public:
     static bool Same(const std::string& a, const std::string& b) {
         auto lower = [](std::string s) {
-            for (char& c : s)
+            for (char& c : s) {
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            }
             return s;
         };
         return lower(a) == lower(b);
     }
     void Write(const std::string& s, const std::string& k, const std::string& v) {
-        for (auto& [rs, rk, rv] : records)
+        for (auto& [rs, rk, rv] : records) {
             if (Same(rs, s) && Same(rk, k)) {
                 rv = v;
                 return;
             }
+        }
         records.emplace_back(s, k, v);
     }
     void DeleteSection(const std::string& s) {
@@ -230,16 +234,18 @@ TEST(Store, LargeStoreKeepsOrderAndLookupsThroughDeletionsAndRegrowth) {
         profile.WriteString(s, k, v);
         expected.emplace_back(s, k, v);
     };
-    for (int n = 0; n < 6000; ++n)
+    for (int n = 0; n < 6000; ++n) {
         write("S" + std::to_string(n % 60), "k" + std::to_string(n), std::to_string(n));
+    }
     for (int section = 0; section < 60; section += 3) {
         profile.DeleteSection("s" + std::to_string(section));
         profile.DeleteSection("S" + std::to_string(section + 1));
     }
     std::erase_if(expected,
                   [](const Record& r) { return std::stoi(std::get<2>(r)) % 60 % 3 != 2; });
-    for (int n = 6000; n < 9000; ++n)
+    for (int n = 6000; n < 9000; ++n) {
         write("S" + std::to_string(n % 7), "k" + std::to_string(n), "new");
+    }
     ASSERT_EQ(RecordsOf(profile), expected);
     for (const auto& [s, k, v] : expected) ASSERT_EQ(profile.GetString(s, k, "?"), v) << s << k;
     EXPECT_EQ(profile.GetString("S0", "k0", "gone"), "gone");
@@ -300,8 +306,9 @@ TEST(Store, LoadedSectionsKeepLookupsThroughRemovalsAndGrowth) {
         const std::string path = dir / ("keys" + std::to_string(keyCount) + ".xml");
         {
             MemoryProfile written;
-            for (int k = 0; k < keyCount; ++k)
+            for (int k = 0; k < keyCount; ++k) {
                 written.WriteString("Section", "Key" + std::to_string(k), std::to_string(k));
+            }
             ASSERT_TRUE(written.SaveAs(path));
         }
         MemoryProfile profile;
@@ -313,10 +320,11 @@ TEST(Store, LoadedSectionsKeepLookupsThroughRemovalsAndGrowth) {
         for (const int removed : order) {
             ASSERT_TRUE(profile.DeleteKey("SECTION", "key" + std::to_string(removed)));
             present[removed] = false;
-            for (int k = 0; k < keyCount; ++k)
+            for (int k = 0; k < keyCount; ++k) {
                 ASSERT_EQ(profile.GetString("Section", "Key" + std::to_string(k), "gone"),
                           present[k] ? std::to_string(k) : "gone")
                     << keyCount << " keys, " << k << " after removing " << removed;
+            }
             if (removed % 2 == 0) {
                 profile.WriteString("Section", "New" + std::to_string(removed), "new");
                 ASSERT_EQ(profile.GetString("section", "new" + std::to_string(removed)), "new");

@@ -43,8 +43,9 @@ class TempDir {
 // The names in a directory, sorted: shows stray temporary files.
 inline std::vector<std::string> FileNamesIn(const TempDir& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -60,8 +61,9 @@ inline std::string ReadBytes(const std::string& path) {
 inline std::string ReadToEndAndClose(int fd) {
     std::string text;
     char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(got));
+    }
     close(fd);
     return text;
 }

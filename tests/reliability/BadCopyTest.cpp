@@ -87,8 +87,9 @@ TEST_F(BadCopy, ASaveKeepsTheOldBytesOnceAndThenSavesAsUsual) {
     ASSERT_TRUE(profile.Save());
     EXPECT_EQ(ReadBytes(m_path + ".bad"), "<xml><again");
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
         ++files;
+    }
     EXPECT_EQ(files, 2u);
 }
 

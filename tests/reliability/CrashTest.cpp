@@ -21,9 +21,10 @@ namespace {
 // so they read back in the order they were made.
 std::vector<test::Record> Generation(int g) {
     std::vector<test::Record> records;
-    for (int i = 0; i < 200 + g % 50; ++i)
+    for (int i = 0; i < 200 + g % 50; ++i) {
         records.emplace_back("S" + std::to_string(i / 30), "k" + std::to_string(i),
                              std::to_string(g) + "." + std::to_string(i));
+    }
     return records;
 }
 
@@ -51,15 +52,17 @@ int GenerationOnDisk(const std::string& path, int saved) {
     profile.m_bAutoSave = false;
     if (!profile.Load(path)) return -1;
     const auto records = test::RecordsOf(profile);
-    for (const int g : {saved, saved + 1})
+    for (const int g : {saved, saved + 1}) {
         if (records == Generation(g)) return g;
+    }
     return -1;
 }
 
 std::size_t TemporariesIn(const TempDir& dir) {
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         if (entry.path().filename().string().starts_with(".p.xml.")) ++count;
+    }
     return count;
 }
 

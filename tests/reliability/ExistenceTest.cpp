@@ -29,12 +29,13 @@ std::vector<std::string> TreeOf(const fs::path& root) {
     std::vector<std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().lexically_relative(root).string();
-        if (entry.is_symlink())
+        if (entry.is_symlink()) {
             tree.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
-        else if (entry.is_directory())
+        } else if (entry.is_directory()) {
             tree.push_back(name + "/");
-        else
+        } else {
             tree.push_back(name + ": " + ReadBytes(entry.path()));
+        }
     }
     std::sort(tree.begin(), tree.end());
     return tree;
@@ -99,14 +100,17 @@ std::string ExpectLoadAndSaveToFail(const std::string& name, int error) {
     if (profile.Load(name)) failures += "loaded; ";
     const std::string box =
         "Unable to load file:  " + profile.GetFile() + "\n\nPlease verify that the file exists.";
-    if (boxes.boxes.size() != 1 || boxes.boxes[0].text != box)
+    if (boxes.boxes.size() != 1 || boxes.boxes[0].text != box) {
         failures += "not the one load-failure box; ";
-    if (profile.GetErrorText().find(std::strerror(error)) == std::string::npos)
+    }
+    if (profile.GetErrorText().find(std::strerror(error)) == std::string::npos) {
         failures += "load error text: " + profile.GetErrorText() + "; ";
+    }
     profile.AddItem("New", "k", "v");
     if (profile.SaveAs(name)) failures += "saved; ";
-    if (profile.GetErrorText().find(std::strerror(error)) == std::string::npos)
+    if (profile.GetErrorText().find(std::strerror(error)) == std::string::npos) {
         failures += "save error text: " + profile.GetErrorText() + "; ";
+    }
     return failures;
 }
 

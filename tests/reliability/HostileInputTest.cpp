@@ -58,9 +58,10 @@ std::string Utf16LittleEndian(const std::string& ascii) {
 
 std::string BillionLaughs() {
     std::string doctype = "<!DOCTYPE xml [<!ENTITY lol0 \"lol\">";
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 9; ++i) {
         doctype += "<!ENTITY lol" + std::to_string(i) + " \"" +
                    Repeat("&lol" + std::to_string(i - 1) + ";", 10) + "\">";
+    }
     return doctype + "]><xml><S><k>&lol9;</k></S></xml>";
 }
 
@@ -148,8 +149,9 @@ int ListeningPort(int socketFd) {
     socklen_t length = sizeof address;
     if (bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(socketFd, 8) != 0 ||
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return -1;
+    }
     return ntohs(address.sin_port);
 }
 
@@ -193,8 +195,9 @@ TEST_P(HostileInput, LoadsByTheRulesOrFailsWithTheMessage) {
     if (Failed(run)) {
         EXPECT_NE(run.output.find("box=Unable to load file:  "), std::string::npos);
     }
-    for (const std::string& line : hostile.expected)
+    for (const std::string& line : hostile.expected) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    }
     EXPECT_EQ(run.output.find("SECRET"), std::string::npos) << "a local file was read";
     EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "a URL was fetched";
     close(listener);

@@ -63,8 +63,9 @@ inline std::string RunAs(Identity who, const std::function<std::string()>& body)
     std::string result = test::ReadToEndAndClose(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result += "the child ended with status " + std::to_string(status);
+    }
     return result;
 }
 

@@ -54,8 +54,9 @@ std::string Save(const std::string& path) {
     profile.RemoveAll();
     profile.AddItem("New", "b", "2");
     if (profile.Save()) return "saved";
-    if (profile.GetErrorText().find(std::strerror(EACCES)) == std::string::npos)
+    if (profile.GetErrorText().find(std::strerror(EACCES)) == std::string::npos) {
         return "refused for another reason: " + profile.GetErrorText();
+    }
     return "refused";
 }
 
