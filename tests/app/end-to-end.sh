@@ -52,15 +52,7 @@ same_picture() {
         END { exit bad || pixels == 0 }'
 }
 
-cp "$binary" "$work/zembrit"
-(cd "$work" && exec ./zembrit >"$work/zembrit.log" 2>&1) &
-app=$!
-pids+=("$app")
-
-windows() { windows_named Zembrit; }
-two_windows() { [ "$(windows | wc -l)" -eq 2 ]; }
-gone() { ! windows | grep -qx "$1"; }
-copied() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" != "nothing yet" ]; }
+start_zembrit "$binary"
 
 frame=""
 for i in "${!BOX_TEXTS[@]}"; do
@@ -77,7 +69,7 @@ for i in "${!BOX_TEXTS[@]}"; do
     [ "$width" -ge 200 ] || fail "box $((i + 1)) is $width px wide: no room for its caption"
     problem=$(is_plain_dialog "$box") || fail "box $((i + 1)): $problem"
 
-    printf 'nothing yet' | xclip -selection clipboard
+    clear_clipboard
     xdotool key --clearmodifiers ctrl+c
     wait_for copied || fail "box $((i + 1)) gave nothing to copy"
     text=$(timeout 5 xclip -o -selection clipboard)
@@ -134,7 +126,6 @@ xdotool windowactivate --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers alt+f
 sleep 0.5
 xdotool key --clearmodifiers x
-exited() { ! kill -0 "$app" 2>/dev/null; }
 wait_for exited || fail "File > Exit did not end the program"
 wait "$app"
 status=$?

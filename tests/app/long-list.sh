@@ -29,15 +29,7 @@ listing=""
     printf '\t</Records>\r\n</xml>\r\n'
 } >"$work/zembrit.xml"
 
-cp "$binary" "$work/zembrit"
-(cd "$work" && exec ./zembrit >"$work/zembrit.log" 2>&1) &
-app=$!
-pids+=("$app")
-
-windows() { windows_named Zembrit; }
-two_windows() { [ "$(windows | wc -l)" -eq 2 ]; }
-gone() { ! windows | grep -qx "$1"; }
-copied() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" != "nothing yet" ]; }
+start_zembrit "$binary"
 
 # The box that is up: the window that is not the frame, the larger one.
 frame=""
@@ -66,7 +58,7 @@ if [ "$X" -lt "$area_x" ] || [ "$Y" -lt "$area_y" ] ||
     fail "the box (${W}x$H at $X,$Y, title bar included) leaves the work area (${area_w}x$area_h)"
 fi
 
-printf 'nothing yet' | xclip -selection clipboard
+clear_clipboard
 xdotool key --clearmodifiers ctrl+c
 wait_for copied || fail "the list gave nothing to copy"
 rule=---------------------------
@@ -83,7 +75,6 @@ xdotool windowactivate --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers alt+f
 sleep 0.5
 xdotool key --clearmodifiers x
-exited() { ! kill -0 "$app" 2>/dev/null; }
 wait_for exited || fail "File > Exit did not end the program"
 wait "$app"
 status=$?

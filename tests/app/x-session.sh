@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2154 # work: the sourcing script's
+# shellcheck shell=bash disable=SC2154 # work, pids: the sourcing script's
 # An X server of its own (Xvfb) under a window manager (openbox) for the
 # scripts that source this one, and what they read from it with xdotool,
 # xwininfo and xprop. The sourcing script sources scratch.sh first.
@@ -80,6 +80,25 @@ fail() {
     [ -s "$work/zembrit.log" ] && cat "$work/zembrit.log"
     exit 1
 }
+
+# Starts a copy of zembrit (the binary given) in $work, where it keeps its
+# profile, logging to $work/zembrit.log; its pid in `app`.
+start_zembrit() {
+    cp "$1" "$work/zembrit"
+    (cd "$work" && exec ./zembrit >"$work/zembrit.log" 2>&1) &
+    app=$!
+    pids+=("$app")
+}
+
+# zembrit's windows titled Zembrit: its frame and, while one is up, a box.
+windows() { windows_named Zembrit; }
+two_windows() { [ "$(windows | wc -l)" -eq 2 ]; }
+gone() { ! windows | grep -qx "$1"; }
+exited() { ! kill -0 "$app" 2>/dev/null; }
+
+# What a copy puts on the clipboard, told from what was there before.
+clear_clipboard() { printf 'nothing yet' | xclip -selection clipboard; }
+copied() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" != "nothing yet" ]; }
 
 # start_x_session for a test: skipped (77) when the X server cannot start,
 # failed when openbox does not.
