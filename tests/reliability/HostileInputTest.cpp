@@ -1,7 +1,7 @@
 // Documents built to hurt a reader: each loads by the reader's rules or fails
 // with the load-failure message, in a process of its own under a wall-clock
 // alarm and a memory limit. Nothing outside the file is read or fetched. The
-// peak memory of each load is printed for the README.
+// peak memory of each load is printed for docs/reliability.md.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

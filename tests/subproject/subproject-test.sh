@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a project that adds this repository with add_subdirectory: only the
-# library is built there, and the README's consumer program using it runs.
+# library is built there, and the consumer program docs/library.md shows using it runs.
 # Usage: subproject-test.sh SOURCE_DIR CXX CXX_FLAGS GENERATOR
 set -euo pipefail
 source_dir=$1 cxx=$2 cxxflags=$3 generator=$4
@@ -9,7 +9,7 @@ trap 'rm -rf "$scratch"' EXIT
 # quiet COMMAND...: runs it, showing its output only when it fails.
 quiet() { "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; return 1; }; }
 
-"$source_dir/tests/tools/readme-consumer.sh" "$source_dir/README.md" "$scratch/consumer"
+"$source_dir/tests/tools/doc-consumer.sh" "$source_dir/docs/library.md" "$scratch/consumer"
 quiet cmake -S "$(dirname "$0")/project" -B "$scratch/build" -G "$generator" \
     -DZEMBRIT_SOURCE_DIR="$source_dir" -DCONSUMER_MAIN="$scratch/consumer/main.cpp" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags"

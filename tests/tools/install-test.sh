@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the prefix elsewhere, and
-# builds and runs the README's consumer against it twice: as a CMake project
+# builds and runs the consumer docs/library.md shows against it twice: as a CMake project
 # with find_package(Zembrit), and with the flags pkg-config gives. Neither
 # names a C++ standard: what the library asks for has to be enough.
-# Usage: install-test.sh BUILD_DIR README CXX CXX_FLAGS GENERATOR WITH_APP
+# Usage: install-test.sh BUILD_DIR DOC CXX CXX_FLAGS GENERATOR WITH_APP
 set -euo pipefail
-build=$1 readme=$2 cxx=$3 cxxflags=$4 generator=$5 with_app=$6
+build=$1 doc=$2 cxx=$3 cxxflags=$4 generator=$5 with_app=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # quiet COMMAND...: runs it, showing its output only when it fails.
 quiet() { "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; return 1; }; }
 
-"$(dirname "$0")/readme-consumer.sh" "$readme" "$scratch/consumer"
+"$(dirname "$0")/doc-consumer.sh" "$doc" "$scratch/consumer"
 quiet cmake --install "$build" --prefix "$scratch/staged"
 # Nothing may point back at where it was installed.
 mv "$scratch/staged" "$scratch/prefix"

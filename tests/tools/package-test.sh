@@ -55,7 +55,7 @@ if [[ -e $scratch/runtime/usr/bin/zembrit ]]; then
 fi
 
 if command -v lintian >/dev/null; then
-    # Warnings are listed in the README; an error fails.
+    # Warnings are listed in docs/packages.md; an error fails.
     lintian --fail-on error "$runtime" "$development"
 fi
 echo "packages hold what they should"

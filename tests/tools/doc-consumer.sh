@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Writes the consumer the README shows, CMakeLists.txt and main.cpp, into DIR:
+# Writes the consumer docs/library.md shows, CMakeLists.txt and main.cpp, into DIR:
 # each file is the fenced block after the line "<!-- consumer NAME -->", word
 # for word, so the tests build what a reader copies.
-# Usage: readme-consumer.sh README DIR
+# Usage: doc-consumer.sh DOC DIR
 set -euo pipefail
-readme=$1 dir=$2
+doc=$1 dir=$2
 mkdir -p "$dir"
 for name in CMakeLists.txt main.cpp; do
     awk -v mark="<!-- consumer $name -->" '
@@ -12,6 +12,6 @@ for name in CMakeLists.txt main.cpp; do
         state == 1 && /^```/ { state = 2; next }
         state == 2 && /^```/ { exit }
         state == 2 { print }
-    ' "$readme" >"$dir/$name"
-    [[ -s $dir/$name ]] || { echo "$readme shows no consumer $name" >&2; exit 1; }
+    ' "$doc" >"$dir/$name"
+    [[ -s $dir/$name ]] || { echo "$doc shows no consumer $name" >&2; exit 1; }
 done
