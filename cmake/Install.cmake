@@ -185,13 +185,23 @@ key, value) records in a small XML file. This package holds its headers,
 the link to the shared library, the static library, the CMake package and
 the pkg-config files.")
 
-# Each package's copyright and Debian changelog.
+# Each package's copyright file, in Debian's machine-readable form, with the
+# holder and the licence text of LICENSE, and its Debian changelog.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE zembrit_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*)" zembrit_license "${zembrit_license}")
+set(zembrit_copyright ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" zembrit_license_text)
+string(REPLACE "\n\n" "\n.\n" zembrit_license_text "${zembrit_license_text}")
+string(REPLACE "\n" "\n " zembrit_license_text " ${zembrit_license_text}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in
+    ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in
     ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
 zembrit_compress(${PROJECT_BINARY_DIR}/debian/changelog.Debian)
 foreach(component Runtime Library Development)
     string(TOUPPER ${component} upper)
-    install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
+    install(FILES ${PROJECT_BINARY_DIR}/debian/copyright
         ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
         COMPONENT ${component})
