@@ -1,7 +1,8 @@
-# Installation and packages: the profile library with its headers, a CMake
-# package (find_package(Zembrit) gives Zembrit::profile) and a pkg-config file
-# for other projects; the programs with the desktop entry and icons; CPack
-# turns the same rules into Debian packages.
+# Installation and packages: the profile library, shared and static, with its
+# headers, a CMake package (find_package(Zembrit) gives Zembrit::profile and
+# Zembrit::profile_static) and pkg-config files for other projects; the
+# programs with their manual pages, the desktop entry and icons; CPack turns
+# the same rules into Debian packages.
 option(ZEMBRIT_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
 if(NOT ZEMBRIT_INSTALL)
     return()
@@ -17,7 +18,8 @@ if(CMAKE_LIBRARY_ARCHITECTURE AND zembrit_lib_dir STREQUAL "lib")
 endif()
 include(CMakePackageConfigHelpers)
 
-# Matches the INSTALL_INTERFACE include directory of the library targets.
+# The headers' folder: the library targets give a consumer it and its parent
+# (their INSTALL_INTERFACE include directories).
 set(zembrit_include_dir include/zembrit)
 set(zembrit_cmake_dir ${zembrit_lib_dir}/cmake/Zembrit)
 set(zembrit_pkgconfig_dir ${zembrit_lib_dir}/pkgconfig)
