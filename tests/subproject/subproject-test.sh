@@ -26,6 +26,6 @@ for linked in shared static; do
     output=$("$scratch/build/app-$linked" "$scratch/$linked.xml")
     [[ $output == "tastes like chicken" ]] || { echo "the consumer ($linked) printed '$output'" >&2; exit 1; }
 done
-readelf -d "$scratch/build/app-shared" | grep -q 'NEEDED.*\[libzembrit-profile\.so\.1\]' ||
+readelf -d "$scratch/build/app-shared" | grep 'NEEDED.*\[libzembrit-profile\.so\.1\]' >/dev/null ||
     { echo "app-shared does not link the shared library" >&2; exit 1; }
 echo "builds and runs as a subproject, against the shared and the static library"

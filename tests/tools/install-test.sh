@@ -35,7 +35,7 @@ done
 soname=$(readelf -d "$prefix/$libdir/libzembrit-profile.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [[ $soname == libzembrit-profile.so.1 ]] || { echo "the shared library's SONAME is '$soname'" >&2; exit 1; }
 # The application links the shared library and finds it in the moved tree.
-if [[ $with_app == ON ]] && ! ldd "$prefix/bin/zembrit" | grep -q "libzembrit-profile.so.1 => $prefix/"; then
+if [[ $with_app == ON ]] && ! ldd "$prefix/bin/zembrit" | grep "libzembrit-profile.so.1 => $prefix/" >/dev/null; then
     echo "the installed zembrit does not find the installed shared library:" >&2
     ldd "$prefix/bin/zembrit" >&2
     exit 1
@@ -69,7 +69,7 @@ expect_program() {
     [[ $output == "tastes like chicken" ]] || { echo "$2 printed '$output'" >&2; exit 1; }
     output=$("$tool" get "$scratch/$2.xml" General Seagull)
     [[ $output == "tastes like chicken" ]] || { echo "$2.xml holds '$output'" >&2; exit 1; }
-    readelf -d "$1" | grep -q 'NEEDED.*\[libzembrit-profile\.so\.1\]' && needs=yes
+    readelf -d "$1" | grep 'NEEDED.*\[libzembrit-profile\.so\.1\]' >/dev/null && needs=yes
     [[ $3 == shared ]] && wanted=yes
     [[ $needs == "$wanted" ]] || { echo "$2 links the wrong library (needs the shared one: $needs)" >&2; exit 1; }
 }

@@ -20,26 +20,26 @@ development=$(echo "$scratch"/libzembrit-profile-dev_*.deb)
 libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 has() {
-    dpkg-deb -c "$1" | awk '{print $6}' | grep -qx "./usr/$2" || fail "$(basename "$1") lacks $2"
+    dpkg-deb -c "$1" | awk '{print $6}' | grep -x "./usr/$2" >/dev/null || fail "$(basename "$1") lacks $2"
 }
 has "$runtime" bin/zembrit-profile
 has "$runtime" share/man/man1/zembrit-profile.1.gz
 has "$library" "$libdir/libzembrit-profile.so.1.0.0.1"
-dpkg-deb -c "$library" | grep -q "\./usr/$libdir/libzembrit-profile.so.1 -> libzembrit-profile.so.1.0.0.1$" ||
+dpkg-deb -c "$library" | grep "\./usr/$libdir/libzembrit-profile.so.1 -> libzembrit-profile.so.1.0.0.1$" >/dev/null ||
     fail "the library package lacks the link libzembrit-profile.so.1"
 for file in include/zembrit/profile/Profile.h include/zembrit/platform/Export.h \
     $libdir/cmake/Zembrit/ZembritConfig.cmake $libdir/pkgconfig/zembrit-profile.pc \
     $libdir/pkgconfig/zembrit-profile-static.pc $libdir/libzembrit-profile.a; do
     has "$development" "$file"
 done
-dpkg-deb -c "$development" | grep -q "\./usr/$libdir/libzembrit-profile.so -> libzembrit-profile.so.1$" ||
+dpkg-deb -c "$development" | grep "\./usr/$libdir/libzembrit-profile.so -> libzembrit-profile.so.1$" >/dev/null ||
     fail "the development package lacks the link libzembrit-profile.so"
 for package in "$runtime" "$library" "$development"; do
     name=$(dpkg-deb -f "$package" Package)
     has "$package" "share/doc/$name/copyright"
     has "$package" "share/doc/$name/changelog.Debian.gz"
     [[ $(dpkg-deb -f "$package" Version) == 1.0.0.1-1 ]] || fail "$name: version $(dpkg-deb -f "$package" Version)"
-    if [[ $package != "$development" ]] && dpkg-deb -c "$package" | grep -q '\.a$'; then
+    if [[ $package != "$development" ]] && dpkg-deb -c "$package" | grep '\.a$' >/dev/null; then
         fail "$name holds a library archive"
     fi
 done
@@ -60,11 +60,11 @@ dpkg-deb -x "$runtime" "$scratch/runtime"
 dpkg-deb -x "$library" "$scratch/runtime"
 dpkg-deb -x "$development" "$scratch/development"
 for binary in "$scratch"/runtime/usr/bin/* "$scratch/runtime/usr/$libdir/libzembrit-profile.so.1.0.0.1"; do
-    if readelf -S "$binary" | grep -Eq '\.(debug_info|symtab)'; then
+    if readelf -S "$binary" | grep -E '\.(debug_info|symtab)' >/dev/null; then
         fail "$(basename "$binary") is not stripped"
     fi
 done
-if readelf -S "$scratch/development/usr/$libdir/libzembrit-profile.a" | grep -q '\.debug_'; then
+if readelf -S "$scratch/development/usr/$libdir/libzembrit-profile.a" | grep '\.debug_' >/dev/null; then
     fail "libzembrit-profile.a holds debug information"
 fi
 # Every package's copyright file is the machine-readable form, under the Expat licence.
