@@ -76,6 +76,7 @@ grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expa
 # One version throughout: the tool's, the application's version block, and
 # its About box, which shows the major and minor number.
 version=$("$scratch/runtime/usr/bin/zembrit-profile" --version)
+version=${version#zembrit-profile }
 [[ $version == "${deb_version%-*}" ]] || fail "zembrit-profile --version says $version"
 if [[ -e $scratch/runtime/usr/bin/zembrit ]]; then
     shown=$(strings "$scratch/runtime/usr/bin/zembrit")
