@@ -156,7 +156,7 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 # dpkg-shlibdeps finds the shared library in the build tree, where no package
 # tells what to depend on; the dependency is the one its shlibs file gives.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/profile)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${zembrit_library_package} (>= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${zembrit_library_package} (>= ${zembrit_deb_version})")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Zembrit profile tool and demonstration application
 zembrit-profile reads and changes Zembrit profiles, application settings
 kept in a small XML file, from scripts and the shell. zembrit is a small

@@ -44,7 +44,7 @@ for package in "$runtime" "$library" "$development"; do
     fi
 done
 deb_version=$(dpkg-deb -f "$runtime" Version)
-dpkg-deb -f "$runtime" Depends | grep -q 'libzembrit-profile1 (>= 1\.0\.0\.1)' ||
+dpkg-deb -f "$runtime" Depends | grep -qF "libzembrit-profile1 (>= $deb_version)" ||
     fail "zembrit does not depend on libzembrit-profile1: $(dpkg-deb -f "$runtime" Depends)"
 dpkg-deb -f "$library" Depends | grep -q libxml2
 dpkg-deb -f "$development" Depends | grep -q "libzembrit-profile1 (= $deb_version)" ||
