@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Com.h"
+#include "platform/Export.h"
 #include "platform/FileException.h"
 #include "platform/MessageBox.h"
 #include "profile/FileStamp.h"
@@ -25,7 +26,7 @@ struct UnwritableRecord;
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
 // the first matching record in store order.
-class CProfile {
+class ZEMBRIT_API CProfile {
   public:
     CProfile();
     virtual ~CProfile();

@@ -84,7 +84,7 @@ const std::vector<Unknowable> kUnknowable = {
          test::WriteBytes(dir / "p.xml", kTwoRecords);
          chmod(dir.path().c_str(), 01777);
          fs::create_symlink(dir / "p.xml", dir / "link.xml");
-         lchown((dir / "link.xml").c_str(), test::kNobody, test::kNobody);
+         EXPECT_EQ(lchown((dir / "link.xml").c_str(), test::kNobody, test::kNobody), 0);
          return dir / "link.xml";
      },
      [] { return geteuid() == 0 && ProtectedSymlinksRuleIsOn(); }},
