@@ -19,6 +19,9 @@
 
 class ProfileLock;
 class XmlDocument;
+namespace zembrit::detail {
+struct ProfileLocation;
+}
 struct ProfileEngine;
 struct UnwritableRecord;
 
@@ -106,6 +109,11 @@ class CProfile {
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
+    // Makes the file at a located path that is missing, with the folder it
+    // lies in when that is the user's configuration folder.
+    void CreateMissingFile(const zembrit::detail::ProfileLocation& location);
+    // Points the store at exactly `path` and saves it there.
+    bool SaveTo(const std::string& path);
     // Empties the store and forgets its edits: what it holds next comes from its file.
     void ForgetRecords();
     // Takes the records of `other`, which gets these.
@@ -130,7 +138,7 @@ class CProfile {
     std::string m_strError;
     std::optional<LoadFailure> m_loadFailure;
     std::optional<FileStamp> m_fileStamp;
-    bool m_bInResolve = false;
+    bool m_bInResolve = false;  // true only while ResolvePath creates a missing file
     bool m_bAddMissing = true;
     bool m_bLoadFailed = false;  // the file at m_strFile could not be read
 };
