@@ -180,4 +180,60 @@ TEST_F(LocateProfileTest, SaysWhatExistsAndFallsBackToThePasswdHome) {
     EXPECT_EQ(failure, "");
 }
 
+// A program installed where its user may not write: a copy of the probe in a
+// folder that uid 65534 (or, without root, the test's own user) cannot write in.
+class InstalledProgramTest : public ::testing::Test {
+  protected:
+    TempDir root;
+    std::string folder = root / "bin";
+    std::string program = folder + "/Zembrit.exe";
+    std::string home = root / "home";
+
+    InstalledProgramTest() {
+        fs::permissions(root.path(), fs::perms(0755));
+        fs::create_directories(folder);
+        fs::copy_file(RESOLVE_PROBE, program);
+        fs::permissions(folder, fs::perms(0555));
+        fs::create_directory(home);
+        if (geteuid() == 0) {
+            EXPECT_EQ(chown(home.c_str(), test::kNobody, test::kNobody), 0);
+        }
+    }
+
+    std::string Run(const std::vector<std::string>& arguments) {
+        return test::RunAs(Identity::nobody, [&] {
+            unsetenv("XDG_CONFIG_HOME");
+            setenv("HOME", home.c_str(), 1);
+            std::vector<std::string> words = {program};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            return test::OutputOf(home, words);
+        });
+    }
+
+    std::vector<std::string> BesideTheProgram() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(InstalledProgramTest, CreatesTheProfileInAPrivateUserFolder) {
+    const std::string userFolder = home + "/.config/Zembrit/";
+    EXPECT_EQ(Run({""}), userFolder + "Zembrit.xml");
+    EXPECT_EQ(test::ReadBytes(userFolder + "Zembrit.xml"), "<xml>\r\n</xml>\r\n");
+    EXPECT_EQ(ModeOf(home + "/.config"), 0700);
+    EXPECT_EQ(ModeOf(userFolder), 0700);
+    EXPECT_EQ(Run({"other.xml"}), userFolder + "other.xml");
+    EXPECT_EQ(BesideTheProgram(), std::vector<std::string>{"Zembrit.exe"});
+}
+
+TEST_F(InstalledProgramTest, KeepsItsSettingFromOneRunToTheNext) {
+    EXPECT_EQ(Run({"", "first"}), "");
+    EXPECT_EQ(Run({"", "second"}), "first");
+    EXPECT_EQ(Run({"", "third"}), "second");
+    EXPECT_EQ(BesideTheProgram(), std::vector<std::string>{"Zembrit.exe"});
+}
+
 }  // namespace
