@@ -46,6 +46,7 @@ done
 # One version throughout: the tool's, the application's version block, and
 # its About box, which shows the major and minor number.
 version=$("$scratch/runtime/usr/bin/zembrit-profile" --version)
+version=${version#zembrit-profile }
 [[ $version == "${runtime_version%-*}" ]] || { echo "zembrit-profile --version says $version" >&2; exit 1; }
 if [[ -e $scratch/runtime/usr/bin/zembrit ]]; then
     shown=$(strings "$scratch/runtime/usr/bin/zembrit")
