@@ -136,7 +136,8 @@ void CommandLine::AddKey(CLI::App& command) {
 }
 
 void CommandLine::AddValue(CLI::App& command) {
-    command.add_option("VALUE", m_args.value, R"(the value; after "--" when it starts with "-")");
+    command.add_option("VALUE", m_args.value,
+                       R"(the value; after "--" when it starts with "-" and is no number)");
     command.add_flag("--stdin", m_args.fromStdin,
                      "the value is all of standard input, byte for byte, instead of VALUE");
 }
@@ -223,7 +224,8 @@ void CommandLine::DefineEditingCommands() {
     CLI::App& set =
         Define("set", "set the value of the first matching record, or append one; then save",
                "  zembrit-profile set settings.xml General Seagull \"tastes like chicken\"\n"
-               "  zembrit-profile set settings.xml Window Left -- -10\n"
+               "  zembrit-profile set settings.xml Window Left -10\n"
+               "  zembrit-profile set settings.xml Notes Flag -- --on\n"
                "  zembrit-profile set settings.xml Notes Text --stdin <notes.txt\n",
                edit(Edit::Kind::set));
     AddSection(set, "section name");
