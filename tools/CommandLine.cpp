@@ -54,15 +54,16 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return d[a.size()][b.size()];
 }
 
-// The command's long option that `name` is most likely a slip of the finger for.
+// The command's long option that `name` is most likely a slip of the finger
+// for: one edit away, two for a name of six letters or more.
 std::optional<std::string> NearestOption(const CLI::App& command, const std::string& name) {
-    constexpr std::size_t kMostEdits = 2;
     std::optional<std::string> nearest;
-    std::size_t fewest = kMostEdits + 1;
+    std::size_t fewest = 3;
     for (const CLI::Option* option : command.get_options()) {
         for (const std::string& longName : option->get_lnames()) {
             const std::size_t edits = EditDistance(name, "--" + longName);
-            if (edits < fewest) {
+            const std::size_t mostEdits = longName.size() >= 6 ? 2 : 1;
+            if (edits <= mostEdits && edits < fewest) {
                 fewest = edits;
                 nearest = "--" + longName;
             }

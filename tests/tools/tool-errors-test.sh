@@ -175,12 +175,16 @@ mistyped=(
     "set p.xml S k v --timout 1|--timout|--timeout"
     "set p.xml S k --sdtin|--sdtin|--stdin"
     "get --ap myapp S k|--ap|--app"
+    "set p.xml S k v --tmeuot 1|--tmeuot|--timeout"
 )
 for row in "${mistyped[@]}"; do
     IFS='|' read -r words typed meant <<<"$row"
     # shellcheck disable=SC2086 # the words of the command
     expect_error "unknown option $typed; did you mean $meant\?\$" $words
 done
+
+# --- an option of another command is no slip for one of this command's ---
+expect_error '"--all" is not one of its options' list p.xml S --all
 
 # --- --timeout takes a finite number of seconds, 0 or more ---
 for seconds in nan inf -1 -0.5 1e999 "$(printf '9%.0s' {1..300})" 0x10 "" 5s " 5"; do
