@@ -84,6 +84,11 @@ class CProfile {
     // (section, key) pairs that were set or removed by doing so. False, with
     // the store unchanged and the reason in GetErrorText(), when the file fails to load.
     bool Reload(std::vector<ProfileChange>* changes);
+    // The full path of the profile called `name`: beside the executable, or
+    // for an installed program in the user's configuration folder (see
+    // zembrit::UserConfigFolder). A file missing there is created at once
+    // from the store's records. Empty, with the reason in GetErrorText(),
+    // for a name that cannot be resolved.
     std::string ResolvePath(const std::string& name);
     const std::string& GetFile() const { return m_strFile; }
     // The file as this store last wrote or reloaded it, so that a change notice
