@@ -95,13 +95,16 @@ package: product
 	cd $(BUILD) && cpack -G DEB
 
 # The reliability tests at full counts: STRESS_KILLS SIGKILLs of a saving
-# process, 16 writers x 100 sets through zembrit-profile, and the reader's fuzz
-# target for STRESS_FUZZ_SECONDS.
+# process, a hostile document of STRESS_SECTIONS sections, 16 writers x 100
+# sets through zembrit-profile, and the reader's fuzz target for
+# STRESS_FUZZ_SECONDS.
 STRESS_KILLS ?= 2000
+STRESS_SECTIONS ?= 1000000
 STRESS_FUZZ_SECONDS ?= 600
 .PHONY: stress
 stress: build
-	ZEMBRIT_KILLS=$(STRESS_KILLS) $(BUILD)/tests/reliability/reliability_tests \
+	ZEMBRIT_KILLS=$(STRESS_KILLS) ZEMBRIT_SECTIONS=$(STRESS_SECTIONS) \
+	    $(BUILD)/tests/reliability/reliability_tests \
 	    --gtest_filter='CrashSafety.*:Documents/*'
 	WRITERS=16 SETS=100 tests/reliability/concurrent-writers-test.sh $(BUILD)/tools/zembrit-profile
 	SYNCS=2000 SETS=400 tests/reliability/sync-writers-test.sh $(BUILD)/tools/zembrit-profile \

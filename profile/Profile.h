@@ -20,6 +20,9 @@
 
 class ProfileLock;
 class XmlDocument;
+namespace zembrit::detail {
+struct ProfileLocation;
+}
 struct ProfileEngine;
 struct UnwritableRecord;
 
@@ -82,6 +85,11 @@ class ZEMBRIT_API CProfile {
     // (section, key) pairs that were set or removed by doing so. False, with
     // the store unchanged and the reason in GetErrorText(), when the file fails to load.
     bool Reload(std::vector<ProfileChange>* changes);
+    // The full path of the profile called `name`: beside the executable, or
+    // for an installed program in the user's configuration folder (see
+    // zembrit::UserConfigFolder). A file missing there is created at once
+    // from the store's records. Empty, with the reason in GetErrorText(),
+    // for a name that cannot be resolved.
     std::string ResolvePath(const std::string& name);
     const std::string& GetFile() const { return m_strFile; }
     // The file as this store last wrote or reloaded it, so that a change notice
@@ -107,6 +115,11 @@ class ZEMBRIT_API CProfile {
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
+    // Makes the file at a located path that is missing, with the folder it
+    // lies in when that is the user's configuration folder.
+    void CreateMissingFile(const zembrit::detail::ProfileLocation& location);
+    // Points the store at exactly `path` and saves it there.
+    bool SaveTo(const std::string& path);
     // Empties the store and forgets its edits: what it holds next comes from its file.
     void ForgetRecords();
     // Takes the records of `other`, which gets these.
@@ -131,7 +144,7 @@ class ZEMBRIT_API CProfile {
     std::string m_strError;
     std::optional<LoadFailure> m_loadFailure;
     std::optional<FileStamp> m_fileStamp;
-    bool m_bInResolve = false;
+    bool m_bInResolve = false;  // true only while ResolvePath creates a missing file
     bool m_bAddMissing = true;
     bool m_bLoadFailed = false;  // the file at m_strFile could not be read
 };

@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, TheTenAcceleratorsReachTheFrameAndDoNothingThere) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&FrameWidget()));
     ModalWatcher watcher;
     for (const Key& key : kAcceleratorKeys) QTest::keyClick(&ViewWidget(), key.key, key.modifiers);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // anything the keys posted
     EXPECT_TRUE(watcher.Boxes().empty());
     ASSERT_NE(AfxGetMainWnd(), nullptr);
     EXPECT_TRUE(FrameWidget().isVisible());

@@ -58,7 +58,7 @@ while IFS= read -r header; do
 done < <(find "$includes" -name '*.h')
 
 tool=$prefix/bin/zembrit-profile
-[[ $("$tool" --version) == 1.0.0.1 ]]
+[[ $("$tool" --version) == "zembrit-profile 1.0.0.1" ]]
 
 # expect_program PROGRAM NAME LINKED: the program sets the record in NAME.xml,
 # prints it, and the file holds it afterwards; it needs the shared library
