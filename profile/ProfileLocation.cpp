@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "profile/Profile.h"
+#include "profile/detail/ProfileEngine.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ std::string CProfile::ResolvePath(const std::string& name) {
 bool CProfile::SaveAs(const std::string& name) {
     const std::string path = m_bInResolve ? name : ResolvePath(name);
     // The content kept aside is that of the file that failed to load, not of another one.
-    if (m_bLoadFailed && !IsSameFile(m_strFile, path)) m_bLoadFailed = false;
-    m_strFile = path;
+    m_engine->tie.Retarget(path, IsSameFile(GetFile(), path));
     // A name that does not resolve keeps its reason in m_strError.
-    return !m_strFile.empty() && Save();
+    return !path.empty() && Save();
 }

@@ -166,10 +166,51 @@ TEST_F(SyncTest, AHandBrokenFileIsLeftByteForByteAndTheStoreAsItWas) {
     EXPECT_NE(store->GetErrorText().find("line 3"), std::string::npos) << store->GetErrorText();
     EXPECT_EQ(test::ReadBytes(path), broken);
     EXPECT_EQ(test::RecordsOf(*store), before);
-    // As after a failed Load, the store's own save on destruction spares the file.
-    store->m_bAutoSave = true;
-    store.reset();
-    EXPECT_EQ(test::ReadBytes(path), broken);
+}
+
+// A file caught half-written by an editor fails to read again, but the store
+// was loaded: it keeps its records, its unsaved edits and its save on
+// destruction, and the file it failed on is kept as NAME.bad by a whole-store save.
+TEST_F(SyncTest, AFailedReadAgainKeepsTheStoreAndItsRightToSave) {
+    const std::string halfWritten = "<xml>\r\n\t<Editor>\r\n\t\t<e>do";
+    const std::vector<std::pair<const char*, std::function<bool(CProfile&)>>> reads = {
+        {"Reload", [](CProfile& p) { return p.Reload(nullptr); }},
+        {"Sync", [](CProfile& p) { return p.Sync(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        for (const bool merge : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (merge ? ", merging" : ", whole-store saves"));
+            std::filesystem::remove(path + ".bad");
+            {
+                CProfile reset;
+                reset.m_bAutoSave = false;
+                reset.StartFile(path);
+                test::Fill(reset, kBase);
+                ASSERT_TRUE(reset.Save());
+            }
+            {
+                CProfile store;  // saves itself on destruction
+                store.m_bMergeOnSave = merge;
+                ASSERT_TRUE(store.Load(path));
+                store.WriteString("Mine", "m", "unsaved");
+                const std::vector<test::Record> before = test::RecordsOf(store);
+                test::WriteBytes(path, halfWritten);
+                ASSERT_FALSE(read(store));
+                EXPECT_EQ(test::RecordsOf(store), before);
+                // The editor is done by the time the program ends.
+                if (merge) test::WriteBytes(path, "<xml><Editor><e>done</e></Editor></xml>");
+            }
+            CProfile disk;
+            disk.m_bAutoSave = false;
+            ASSERT_TRUE(disk.LoadFile(path));
+            EXPECT_EQ(disk.GetString("Mine", "m"), "unsaved");
+            if (merge) {
+                EXPECT_EQ(disk.GetString("Editor", "e"), "done");
+            } else {
+                EXPECT_EQ(test::ReadBytes(path + ".bad"), halfWritten);
+            }
+        }
+    }
 }
 
 TEST_F(SyncTest, EditsAreMergedOnceEvenAfterAWholeStoreSave) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "profile/AtomicFileSteps.h"
 #include "profile/ProfileWatcher.h"
 
 namespace {
@@ -129,6 +130,26 @@ TEST_F(Watcher, DoesNotTellTheStoresOwnSaves) {
     });
     ASSERT_EQ(NextNotice(watcher, kBound), Notice::changed);
     EXPECT_EQ(Reloaded(), (std::vector<ProfileChange>{{Kind::removed, "S", "other", "2"}}));
+}
+
+// Another program's save that lands while this store's save is still being
+// flushed, after its rename, is that program's file and is told.
+TEST_F(Watcher, TellsAFileThatLandsWhileTheStoresSaveEnds) {
+    CProfileWatcher watcher(store);
+    const std::string theirs = dir / "profiles/theirs";
+    test::WriteBytes(theirs, "<xml><S><k>theirs</k></S></xml>");
+    AtomicFileSteps& steps = CurrentAtomicFileSteps();
+    steps.flushDirectory = [real = steps.flushDirectory, theirs, this](int fd) {
+        std::filesystem::rename(theirs, path);
+        return real(fd);
+    };
+    store.WriteString("S", "k", "mine");
+    const bool saved = store.Save();
+    steps = AtomicFileSteps::SystemCalls();
+    ASSERT_TRUE(saved) << store.GetErrorText();
+    ASSERT_EQ(NextNotice(watcher, kBound), Notice::changed);
+    EXPECT_EQ(Reloaded(), (std::vector<ProfileChange>{{Kind::set, "S", "k", "theirs"},
+                                                      {Kind::removed, "S", "other", "2"}}));
 }
 
 TEST_F(Watcher, TellsARemovedDirectoryAsAnError) {
