@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "profile/AtomicFileSteps.h"
+#include "profile/ProfileChanges.h"
 #include "profile/ProfileWatcher.h"
 
 namespace {
@@ -246,6 +247,33 @@ TEST_F(Watcher, TellsABusyFileWhileItIsStillBeingSaved) {
     stop = true;
     writer.join();
     EXPECT_TRUE(toldWhileBusy);
+}
+
+struct RepeatedPairCase {
+    const char* name;
+    std::vector<std::string> before;  // the values of one pair's records, in order
+    std::vector<std::string> after;
+    std::string told;
+};
+
+// A change of a pair that has several records is told with the value that is new.
+TEST(ProfileChanges, ARepeatedPairIsToldWithItsNewValue) {
+    const RepeatedPairCase cases[] = {
+        {"a record added", {"a.txt"}, {"a.txt", "b.txt"}, "b.txt"},
+        {"the second record changed", {"a.txt", "b.txt"}, {"a.txt", "c.txt"}, "c.txt"},
+        {"the first record changed", {"a.txt", "b.txt"}, {"x.txt", "b.txt"}, "x.txt"},
+        {"the last record removed", {"a.txt", "b.txt"}, {"a.txt"}, "a.txt"},
+    };
+    for (const RepeatedPairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProfile before;
+        CProfile after;
+        before.m_bAutoSave = after.m_bAutoSave = false;
+        for (const std::string& value : c.before) before.AddItem("Recent", "File", value);
+        for (const std::string& value : c.after) after.AddItem("Recent", "File", value);
+        EXPECT_EQ(ChangesBetween(before, after),
+                  (std::vector<ProfileChange>{{Kind::set, "Recent", "File", c.told}}));
+    }
 }
 
 TEST_F(Watcher, CannotWatchAMissingDirectory) {
