@@ -26,10 +26,26 @@ class Reader {
         m_bytes.remove_prefix(sizeof length + length);
         return text;
     }
+    // A number packed as the text of its bytes (BytesOf).
+    Length Number() {
+        Length number = 0;
+        std::memcpy(&number, Text().data(), sizeof number);
+        return number;
+    }
 
   private:
     std::string_view m_bytes;
 };
+
+std::string_view BytesOf(const Length& number) {
+    return {reinterpret_cast<const char*>(&number), sizeof number};
+}
+
+// The pair as spelled, in one text that no other spelling gives.
+std::string PairText(const std::string& section, const std::string& key) {
+    const Length length = section.size();
+    return std::string(BytesOf(length)).append(section).append(key);
+}
 
 }  // namespace
 
@@ -37,14 +53,26 @@ void EditJournal::Append(Kind kind, std::initializer_list<std::string_view> text
     m_bytes.push_back(static_cast<char>(kind));
     for (const std::string_view text : texts) {
         const Length length = text.size();
-        m_bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+        m_bytes.append(BytesOf(length));
         m_bytes.append(text);
     }
 }
 
+void EditJournal::Clear() {
+    m_bytes.clear();
+    m_values.clear();
+    ForgetWrites();
+}
+
 void EditJournal::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
-    Append(Kind::writeString, {section, key, value});
+    const auto [write, isNew] = m_writeOf.try_emplace(PairText(section, key), m_values.size());
+    if (!isNew) {
+        m_values[write->second] = value;
+        return;
+    }
+    m_values.push_back(value);
+    Append(Kind::writeString, {section, key, BytesOf(write->second)});
 }
 
 void EditJournal::AddItem(const std::string& section, const std::string& key,
@@ -53,16 +81,18 @@ void EditJournal::AddItem(const std::string& section, const std::string& key,
 }
 
 void EditJournal::DeleteSection(const std::string& section) {
+    ForgetWrites();
     Append(Kind::deleteSection, {section});
 }
 
 void EditJournal::DeleteKey(const std::string& section, const std::string& key) {
+    ForgetWrites();
     Append(Kind::deleteKey, {section, key});
 }
 
 void EditJournal::RemoveAll() {
     // What came before is gone whatever the file holds, so it need not be made again.
-    m_bytes.clear();
+    Clear();
     Append(Kind::removeAll, {});
 }
 
@@ -73,7 +103,7 @@ void EditJournal::ApplyTo(CProfile& store) const {
             case Kind::writeString: {
                 std::string section = edits.Text();
                 std::string key = edits.Text();
-                store.WriteString(section, key, edits.Text());
+                store.WriteString(section, key, m_values[edits.Number()]);
                 break;
             }
             case Kind::addItem: {

@@ -81,6 +81,29 @@ const EditPair kPairs[] = {
      [](CProfile& p) { p.DeleteSection("T"); }},
     {"BothDeleteTheSection", [](CProfile& p) { p.DeleteSection("S"); },
      [](CProfile& p) { p.DeleteSection("S"); }},
+    // A pair written again, around other edits and in another spelling.
+    {"WritesAgainAroundOtherEdits",
+     [](CProfile& p) {
+         p.WriteString("S", "k", "1");
+         p.AddItem("S", "k", "x");
+         p.WriteString("S", "new", "a");
+         p.WriteString("S", "k", "2");
+         p.WriteString("New", "n", "1");
+         p.WriteString("s", "K", "3");
+         p.WriteString("New", "n", "2");
+     },
+     [](CProfile& p) { p.WriteString("S", "new", "b"); }},
+    {"WritesAgainAroundDeletions",
+     [](CProfile& p) {
+         p.WriteString("S", "k", "1");
+         p.DeleteKey("S", "k");
+         p.WriteString("S", "k", "2");
+         p.WriteString("T", "t", "3");
+         p.DeleteSection("s");
+         p.WriteString("S", "k", "4");
+         p.WriteString("T", "t", "5");
+     },
+     [](CProfile& p) { p.AddItem("S", "k", "y"); }},
 };
 
 class InterleavedEdits : public SyncTest,
