@@ -30,7 +30,10 @@ void CProfile::ForgetRecords() {
     m_engine->journal.Clear();
 }
 
-void CProfile::TakeRecords(CProfile& other) { m_engine->SwapRecords(*other.m_engine); }
+void CProfile::TakeRecords(CProfile& other) {
+    m_engine->SwapRecords(*other.m_engine);
+    m_engine->journal.ForgetWrites();
+}
 
 void CProfile::StartFile(const std::string& path) {
     ForgetRecords();
@@ -55,8 +58,14 @@ void CProfile::AddItem(const std::string& section, const std::string& key, std::
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
     ProfileEngine& engine = *m_engine;
-    engine.journal.WriteString(section, key, value);
     const ProfileIndex::Lookup found = engine.index.Look(section, key);
+    std::size_t record = EditJournal::kNoRecord;  // the one this write sets or appends
+    if (found.Position() != ProfileIndex::npos) {
+        record = found.Position();
+    } else if (m_bAddMissing) {
+        record = engine.items.size();
+    }
+    engine.journal.WriteString(section, key, value, record);
     if (found.Position() != ProfileIndex::npos) {
         engine.items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {

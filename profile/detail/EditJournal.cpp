@@ -26,26 +26,10 @@ class Reader {
         m_bytes.remove_prefix(sizeof length + length);
         return text;
     }
-    // A number packed as the text of its bytes (BytesOf).
-    Length Number() {
-        Length number = 0;
-        std::memcpy(&number, Text().data(), sizeof number);
-        return number;
-    }
 
   private:
     std::string_view m_bytes;
 };
-
-std::string_view BytesOf(const Length& number) {
-    return {reinterpret_cast<const char*>(&number), sizeof number};
-}
-
-// The pair as spelled, in one text that no other spelling gives.
-std::string PairText(const std::string& section, const std::string& key) {
-    const Length length = section.size();
-    return std::string(BytesOf(length)).append(section).append(key);
-}
 
 }  // namespace
 
@@ -53,26 +37,29 @@ void EditJournal::Append(Kind kind, std::initializer_list<std::string_view> text
     m_bytes.push_back(static_cast<char>(kind));
     for (const std::string_view text : texts) {
         const Length length = text.size();
-        m_bytes.append(BytesOf(length));
+        m_bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
         m_bytes.append(text);
     }
 }
 
 void EditJournal::Clear() {
     m_bytes.clear();
-    m_values.clear();
+    m_writes = 0;
+    m_laterValues.clear();
     ForgetWrites();
 }
 
 void EditJournal::WriteString(const std::string& section, const std::string& key,
-                              const std::string& value) {
-    const auto [write, isNew] = m_writeOf.try_emplace(PairText(section, key), m_values.size());
-    if (!isNew) {
-        m_values[write->second] = value;
+                              const std::string& value, std::size_t record) {
+    if (record < m_writeAt.size() && m_writeAt[record] != 0) {
+        m_laterValues[m_writeAt[record] - 1] = value;
         return;
     }
-    m_values.push_back(value);
-    Append(Kind::writeString, {section, key, BytesOf(write->second)});
+    Append(Kind::writeString, {section, key, value});
+    const std::uint32_t write = m_writes++;
+    if (record == kNoRecord || m_writes == 0) return;  // past what a position can name
+    if (record >= m_writeAt.size()) m_writeAt.resize(record + 1);
+    m_writeAt[record] = write + 1;
 }
 
 void EditJournal::AddItem(const std::string& section, const std::string& key,
@@ -98,12 +85,16 @@ void EditJournal::RemoveAll() {
 
 void EditJournal::ApplyTo(CProfile& store) const {
     Reader edits(m_bytes);
+    std::uint32_t write = 0;
     while (!edits.AtEnd()) {
         switch (static_cast<Kind>(edits.Kind())) {
             case Kind::writeString: {
                 std::string section = edits.Text();
                 std::string key = edits.Text();
-                store.WriteString(section, key, m_values[edits.Number()]);
+                std::string value = edits.Text();
+                const auto later = m_laterValues.find(write++);
+                store.WriteString(section, key,
+                                  later == m_laterValues.end() ? value : later->second);
                 break;
             }
             case Kind::addItem: {
