@@ -108,7 +108,9 @@ CProfileWatcher::CProfileWatcher(const CProfile& profile)
           Checked(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC), "timerfd_create")),
       m_poll(Checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1")),
       m_known(profile.GetFileStamp()) {
-    for (const std::string& name : NamesLeadingTo(profile.GetFile())) AddWatch(name);
+    const std::vector<std::string> names = NamesLeadingTo(profile.GetFile());
+    AddWatch(names.front(), true);
+    for (std::size_t i = 1; i < names.size(); ++i) AddWatch(names[i], false);
     AddToPoll(m_poll.fd, m_events.fd);
     AddToPoll(m_poll.fd, m_timer.fd);
     // What changed since the store last read or wrote the file, before the
@@ -118,11 +120,13 @@ CProfileWatcher::CProfileWatcher(const CProfile& profile)
 
 CProfileWatcher::~CProfileWatcher() = default;
 
-void CProfileWatcher::AddWatch(const std::string& path) {
+void CProfileWatcher::AddWatch(const std::string& path, bool required) {
     std::string directory = GetPathDirectory(path);
     if (directory.empty()) directory = ".";
     const int descriptor = inotify_add_watch(
         m_events.fd, directory.c_str(), kFileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    // A link that leads nowhere yet is watched where it stands.
+    if (descriptor < 0 && !required && (errno == ENOENT || errno == ENOTDIR)) return;
     if (descriptor < 0) Fail(errno, directory);
     m_watches.push_back({descriptor, std::move(directory), GetPathFileName(path)});
 }

@@ -69,7 +69,9 @@ class CProfileWatcher {
         std::string name;
     };
 
-    void AddWatch(const std::string& path);
+    // Watches the directory of `path` for its name; one that is missing is
+    // an error only when `required`.
+    void AddWatch(const std::string& path, bool required);
     // Reads the events that came; true when one concerned the file.
     bool ReadEvents();
     // Whether an event names a watched name, or says events were lost.
