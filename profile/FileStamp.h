@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -18,5 +19,7 @@ struct ZEMBRIT_API FileStamp {
 
     // The stamp of what is at `path` now, following links; nothing when nothing is there.
     static std::optional<FileStamp> Of(const std::string& path);
+    // The stamp of the file `status` describes (stat, fstat).
+    static FileStamp Of(const struct stat& status);
     bool operator==(const FileStamp&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include "profile/Profile.h"
 #include "profile/UserFolder.h"
+#include "profile/detail/ProfileEngine.h"
 
 namespace zembrit::detail {
 namespace {
@@ -151,8 +152,7 @@ bool CProfile::SaveAs(const std::string& name) { return SaveTo(ResolvePath(name)
 
 bool CProfile::SaveTo(const std::string& path) {
     // The content kept aside is that of the file that failed to load, not of another one.
-    if (m_bLoadFailed && !IsSameFile(m_strFile, path)) m_bLoadFailed = false;
-    m_strFile = path;
+    m_engine->tie.Retarget(path, IsSameFile(GetFile(), path));
     // A name that does not resolve keeps its reason in m_strError.
-    return !m_strFile.empty() && Save();
+    return !path.empty() && Save();
 }

@@ -164,22 +164,24 @@ bool CProfile::Save() { return m_bMergeOnSave ? Sync() : WriteWholeFile(); }
 bool CProfile::WriteWholeFile() {
     // The old content of a file that failed to load is kept aside only once the
     // new content is complete, so a refused save leaves no copy behind.
-    const ContentWriter writeDocument = [this](const auto& write, std::string& error) {
+    const FileTie& tie = m_engine->tie;
+    const ContentWriter writeDocument = [this, &tie](const auto& write, std::string& error) {
         if (const std::optional<UnwritableRecord> stop = WriteDocument(write)) {
-            error = DescribeUnwritableRecord(m_strFile, *stop);
+            error = DescribeUnwritableRecord(tie.Path(), *stop);
             return false;
         }
-        return !m_bLoadFailed || KeepCopyOfFile(m_strFile, BadCopyPath(), error);
+        return !tie.KeepsContentBeforeReplacing() ||
+               KeepCopyOfFile(tie.Path(), BadCopyPath(), error);
     };
     std::string why;
-    if (!ReplaceFileContent(m_strFile, writeDocument, why)) {
+    FileStamp written;
+    if (!ReplaceFileContent(tie.Path(), writeDocument, why, &written)) {
         m_strError = why;
         return false;
     }
     m_strError.clear();
-    m_bLoadFailed = false;
     // The file now holds every edit.
     m_engine->journal.Clear();
-    m_fileStamp = FileStamp::Of(m_strFile);
+    m_engine->tie.Saved(written);
     return true;
 }

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "profile/detail/EditJournal.h"
+#include "profile/detail/FileTie.h"
 #include "profile/detail/ProfileIndex.h"
 #include "profile/detail/ProfileItems.h"
 
 // What a CProfile holds behind its interface: the records, the index that
-// finds them by name, and the edits made since the store last read or wrote
-// its whole file. Only the store's own sources see it, so a program that
+// finds them by name, the edits made since the store last read or wrote its
+// whole file, and its tie to that file. Only the store's own sources see it, so a program that
 // includes Profile.h is neither built against nor rebuilt for any of this.
 struct ProfileEngine {
     struct SectionGroup {
@@ -31,4 +32,5 @@ struct ProfileEngine {
     ProfileItems items;
     ProfileIndex index{items};
     EditJournal journal;
+    FileTie tie;
 };
