@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -72,7 +73,8 @@ class CProfile {
     // records. Edits of others to other pairs survive; on one pair the later
     // Sync wins. False, with nothing written and the reason in GetErrorText(),
     // when the file fails to load or the lock cannot be taken; throws
-    // CFileException as Save does. A missing file is created.
+    // CFileException as Save does. A missing file is created. The wait for the
+    // lock lasts at most m_lockTimeout.
     bool Sync();
     // As Sync, for a caller that already holds the lock on this store's file.
     bool Sync(const ProfileLock& held);
@@ -102,6 +104,10 @@ class CProfile {
     // Off by default: a merge takes a lock file beside the profile, and a
     // program that owns its profile alone wants its whole store written.
     bool m_bMergeOnSave = false;
+    // How long Sync, and so a merging Save or destructor, waits for the
+    // profile's lock while another process holds it before it gives up and
+    // returns false with the reason: 10 s unless the caller sets another.
+    std::chrono::duration<double> m_lockTimeout{10};
 
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.

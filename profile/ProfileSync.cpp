@@ -50,7 +50,7 @@ bool CProfile::Sync() {
         return false;
     }
     try {
-        const ProfileLock lock(m_strFile);
+        const ProfileLock lock(m_strFile, {m_lockTimeout, {}});
         return Sync(lock);
     } catch (const ProfileLockError& e) {
         m_strError = e.what();

@@ -1,5 +1,7 @@
 #include "tools/CommandLine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -186,7 +188,7 @@ void CommandLine::DefineEditingCommands() {
         "      '[\"delete\",\"Window\",\"Top\"]' '[\"delete\",\"Old\"]' |\n"
         "      zembrit-profile batch settings.xml\n",
         [](const Arguments& args) {
-            return BatchCommand(args.file, std::cin, LockTimeout(args.lockTimeout));
+            return BatchCommand(args.file, STDIN_FILENO, LockTimeout(args.lockTimeout));
         });
     AddLockTimeout(batch);
 }

@@ -56,12 +56,12 @@ ExitCode DeleteCommand(const std::string& file, const std::string& section,
     return ExitCode::success;
 }
 
-ExitCode BatchCommand(const std::string& file, std::istream& in,
+ExitCode BatchCommand(const std::string& file, int inputFd,
                       std::optional<ProfileLock::Seconds> lockTimeout) {
     const std::string path = AbsoluteProfilePath(file);
     std::vector<Edit> edits;
     try {
-        edits = ReadBatch(in);
+        edits = ReadBatch(inputFd);
     } catch (const ToolError& e) {
         throw ToolError(path + ": nothing changed: " + e.what());
     }
