@@ -83,6 +83,14 @@ for command in "set --timeout 0.5 w.xml S k newer" "delete w.xml S --timeout 0";
     expect_error "$WORK/w.xml: not changed: another process still held the lock after [0-9.]+ s" \
         $command
 done
+# The same with SIGALRM blocked in the mask the tool inherits.
+block_alarm='import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+os.execvp(sys.argv[1], sys.argv[1:])'
+timeout 20 python3 -c "$block_alarm" "$TOOL" set --timeout 0.5 w.xml S k newer 2>"$OUT/stderr"
+rc=$?
+[[ $rc == 2 && $(cat "$OUT/stderr") == *"still held the lock after 0.5 s" ]] ||
+    fail "set --timeout 0.5 with SIGALRM blocked: exit status $rc, stderr: $(cat "$OUT/stderr")"
 release_lock
 expect_error "timeout" set --timeout -1 w.xml S k newer
 cmp -s w.xml w.orig || fail "a writer that gave up changed the file"
