@@ -23,7 +23,7 @@ ProfileLock::Wait LockWait(const std::string& path,
 void SaveEdits(const std::string& path, const std::vector<Edit>& edits,
                std::optional<ProfileLock::Seconds> lockTimeout) {
     const ProfileLock lock(path, LockWait(path, lockTimeout));
-    ToolProfile profile(path, ToolProfile::IfMissing::create);
+    ToolProfile profile(path, ToolProfile::IfMissing::create, ToolProfile::Writer{lockTimeout});
     for (const Edit& edit : edits) ApplyEdit(edit, profile.Store());
     profile.Save(lock);
 }
@@ -48,7 +48,7 @@ ExitCode DeleteCommand(const std::string& file, const std::string& section,
     const std::string path = AbsoluteProfilePath(file);
     RequireExisting(path);  // before the lock, which would leave a lock file behind
     const ProfileLock lock(path, LockWait(path, lockTimeout));
-    ToolProfile profile(path, ToolProfile::IfMissing::refuse);
+    ToolProfile profile(path, ToolProfile::IfMissing::refuse, ToolProfile::Writer{lockTimeout});
     if (!ApplyEdit({Edit::Kind::erase, section, key, {}}, profile.Store())) {
         return ExitCode::noMatch;
     }

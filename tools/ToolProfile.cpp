@@ -1,11 +1,10 @@
 #include "tools/ToolProfile.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 
 #include "tools/Console.h"
+#include "tools/EmptyFile.h"
 #include "tools/ToolError.h"
 
 namespace {
@@ -27,12 +26,6 @@ std::string LoadReason(const CProfile& profile, HeldMessageBoxes& boxes, const s
                   "cannot be loaded");
 }
 
-// People make a profile with `touch` or `mktemp`; such a file holds no records yet.
-bool IsEmptyFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
-}
-
 }  // namespace
 
 void RequireExisting(const std::string& path) {
@@ -42,11 +35,13 @@ void RequireExisting(const std::string& path) {
     }
 }
 
-ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(path) {
+ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing, std::optional<Writer> writer)
+    : m_path(path) {
     m_profile.m_bAutoSave = false;
     if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
-    if (IsEmptyFile(path)) {
+    // People make a profile with `touch` or `mktemp`; such a file holds no records yet.
+    if (writer ? IsIdleEmptyFile(path, writer->timeout) : IsEmptyFile(path)) {
         m_profile.StartFile(path);
         m_fromEmptyFile = true;
         return;
