@@ -36,26 +36,42 @@ void RequireExisting(const std::string& path) {
 }
 
 ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing, std::optional<Writer> writer)
-    : m_path(path) {
+    : m_path(path), m_writer(writer) {
     m_profile.m_bAutoSave = false;
     if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
-    // People make a profile with `touch` or `mktemp`; such a file holds no records yet.
-    if (writer ? IsIdleEmptyFile(path, writer->timeout) : IsEmptyFile(path)) {
-        m_profile.StartFile(path);
-        m_fromEmptyFile = true;
-        return;
+    for (;;) {
+        // People make a profile with `touch` or `mktemp`; such a file holds no records yet.
+        if (writer ? IsIdleEmptyFile(path, writer->timeout) : IsEmptyFile(path)) {
+            m_profile.StartFile(path);
+            m_fromEmptyFile = true;
+            return;
+        }
+        // Exactly this path: never a default directory or name, and a file that is
+        // missing by now is an empty profile, not a file created here.
+        HeldMessageBoxes boxes;
+        if (m_profile.LoadFile(path)) return;
+        if (!IsEmptiedWhileWriting(writer)) throw ToolError(LoadReason(m_profile, boxes, path));
     }
-    // Exactly this path: never a default directory or name, and a file that is
-    // missing by now is an empty profile, not a file created here.
-    HeldMessageBoxes boxes;
-    if (!m_profile.LoadFile(path)) throw ToolError(LoadReason(m_profile, boxes, path));
+}
+
+bool ToolProfile::IsEmptiedWhileWriting(const std::optional<Writer>& writer) const {
+    return writer && IsEmptyFile(m_path);
+}
+
+bool ToolProfile::Merge(const ProfileLock& lock) {
+    while (!m_profile.Sync(lock)) {
+        if (!IsEmptiedWhileWriting(m_writer) || IsIdleEmptyFile(m_path, m_writer->timeout)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ToolProfile::Save(const ProfileLock& lock) {
     HeldMessageBoxes boxes;
     try {
-        if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock))) {
+        if (!(m_fromEmptyFile ? m_profile.Save() : Merge(lock))) {
             throw ToolError(Reason(m_profile.GetErrorText(), boxes, m_path, "cannot be written"));
         }
     } catch (const CFileException& e) {

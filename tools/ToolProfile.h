@@ -42,7 +42,14 @@ class ToolProfile {
     void Save(const ProfileLock& lock);
 
   private:
+    // Whether a file that failed to load is one another process emptied to
+    // save it in place, which a writer reads again once it is written.
+    bool IsEmptiedWhileWriting(const std::optional<Writer>& writer) const;
+    // Sync, again whenever the file was being saved in place meanwhile.
+    bool Merge(const ProfileLock& lock);
+
     std::string m_path;
+    std::optional<Writer> m_writer;
     CProfile m_profile;
     // An empty file holds no profile to merge with; under the lock it still
     // holds no records, so the whole store is what the merge would write.
