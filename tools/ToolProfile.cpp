@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "tools/Console.h"
-#include "tools/EmptyFile.h"
+#include "tools/InPlaceWriting.h"
 #include "tools/ToolError.h"
 
 namespace {

@@ -8,24 +8,32 @@ source "$(dirname "$0")/../tools/tool-lib.sh" "$1"
 edits=${EDITS:-300}
 records=100
 
-{
-    echo '<xml>' && echo '<Editor>'
-    for n in $(seq "$records"); do echo "<e$n>$n</e$n>"; done
-    echo '</Editor>' && echo '</xml>'
-} >"$OUT/content"
-cp "$OUT/content" p.xml
+for n in $(seq "$records"); do echo "<e$n>$n</e$n>"; done >"$OUT/records"
+echo '<xml></xml>' >p.xml
 
-# Saves every few milliseconds until told to stop; after each save, counts
-# the editor's records the file holds: fewer means the save went into a file
-# the tool had already replaced. Prints its saves and how many were lost.
+# shown N: whether the file holds save N with all its records within 0.5 s;
+# it does not when the save went into a file the tool had replaced.
+shown() {
+    for _ in $(seq 50); do
+        grep -q "<save>$1</save>" p.xml && (($(grep -c '<e[0-9]*>' p.xml) == records)) && return 0
+        read -rt 0.01 -u 8
+    done
+    return 1
+}
+
+# Saves every few milliseconds until told to stop, each save with its own
+# number, and waits for each to be shown. Prints its saves and how many were lost.
 editor() {
-    local content saves=0 lost=0
-    content=$(<"$OUT/content")
+    local records_text saves=0 lost=0
+    records_text=$(<"$OUT/records")
     exec 8<> <(:) # read -t on it pauses without a process
     while [[ ! -e $OUT/stop ]]; do
-        { read -rt 0.001 -u 8; printf '%s\n' "$content"; } >p.xml
         saves=$((saves + 1))
-        (($(grep -c '<e[0-9]*>' p.xml) < records)) && lost=$((lost + 1))
+        {
+            read -rt 0.001 -u 8
+            printf '<xml>\n<Editor>\n<save>%d</save>\n%s\n</Editor>\n</xml>\n' "$saves" "$records_text"
+        } >p.xml
+        shown "$saves" || lost=$((lost + 1))
         read -rt 0.002 -u 8
     done
     echo "$saves $lost"
@@ -47,6 +55,7 @@ read -r saves lost <"$OUT/editor"
 echo "$succeeded of $edits edits succeeded; the editor saved $saves times, $lost of them lost"
 ((lost == 0)) || fail "$lost of $saves saves of the editor were lost to the tool's edits"
 ((succeeded > 0)) || fail "no edit succeeded: $(sort "$OUT/failures" | uniq -c | head -3)"
+expect 0 "$saves"$'\n' get p.xml Editor save
 run keys p.xml Editor
-(($(wc -l <"$OUT/stdout") == records)) || fail "the editor's last save is not what the file holds"
+(($(wc -l <"$OUT/stdout") == records + 1)) || fail "the editor's last save is not what the file holds"
 finish
