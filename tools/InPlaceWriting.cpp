@@ -100,6 +100,7 @@ void InPlaceWrites::MarkRead() {
     if (m_fd < 0 || fstat(m_fd, &status) != 0) return;
     m_modified = status.st_mtim;
     m_size = status.st_size;
+    m_heldForWriting = HasWriters(m_fd);
 }
 
 std::optional<std::string> InPlaceWrites::WrittenSince() const {
@@ -108,7 +109,9 @@ std::optional<std::string> InPlaceWrites::WrittenSince() const {
     const bool changed = fstat(m_fd, &status) != 0 || status.st_size != m_size ||
                          status.st_mtim.tv_sec != m_modified.tv_sec ||
                          status.st_mtim.tv_nsec != m_modified.tv_nsec;
-    if (!changed && !HasWriters(m_fd)) return std::nullopt;
+    // A program that held the file open for writing all along, and wrote
+    // nothing, is not saving it now.
+    if (!changed && (m_heldForWriting || !HasWriters(m_fd))) return std::nullopt;
     WaitUntilNoWriters(m_fd);
     return ContentOf(m_fd, m_path);
 }

@@ -34,9 +34,10 @@ class InPlaceWrites {
 
     // Takes the file as it is now as what the writer read.
     void MarkRead();
-    // What another process wrote into the file since MarkRead, once no process
-    // has it open for writing any more (this waits for that); nothing when
-    // none did, or when there was no regular file at the path.
+    // What another process wrote into the file since MarkRead, or opened it
+    // for writing to write, once no process has it open for writing any more
+    // (this waits for that); nothing when none did, or when there was no
+    // regular file at the path.
     std::optional<std::string> WrittenSince() const;
 
   private:
@@ -44,4 +45,5 @@ class InPlaceWrites {
     int m_fd = -1;
     struct timespec m_modified {};
     off_t m_size = 0;
+    bool m_heldForWriting = false;
 };
