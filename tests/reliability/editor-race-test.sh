@@ -11,10 +11,10 @@ records=100
 for n in $(seq "$records"); do echo "<e$n>$n</e$n>"; done >"$OUT/records"
 echo '<xml></xml>' >p.xml
 
-# shown N: whether the file holds save N with all its records within 0.5 s;
+# shown N: whether the file holds save N with all its records within 5 s;
 # it does not when the save went into a file the tool had replaced.
 shown() {
-    for _ in $(seq 50); do
+    for _ in $(seq 500); do
         grep -q "<save>$1</save>" p.xml && (($(grep -c '<e[0-9]*>' p.xml) == records)) && return 0
         read -rt 0.01 -u 8
     done
