@@ -96,7 +96,8 @@ package: product
 
 # The reliability tests at full counts: STRESS_KILLS SIGKILLs of a saving
 # process, a hostile document of STRESS_SECTIONS sections, 16 writers x 100
-# sets through zembrit-profile, and the reader's fuzz target for
+# sets through zembrit-profile, 3000 edits racing an editor that saves in
+# place, and the reader's fuzz target for
 # STRESS_FUZZ_SECONDS.
 STRESS_KILLS ?= 2000
 STRESS_SECTIONS ?= 1000000
@@ -109,4 +110,5 @@ stress: build
 	WRITERS=16 SETS=100 tests/reliability/concurrent-writers-test.sh $(BUILD)/tools/zembrit-profile
 	SYNCS=2000 SETS=400 tests/reliability/sync-writers-test.sh $(BUILD)/tools/zembrit-profile \
 	    $(BUILD)/tests/reliability/sync_writer
+	EDITS=3000 tests/reliability/editor-race-test.sh $(BUILD)/tools/zembrit-profile
 	$(MAKE) fuzz FUZZ_SECONDS=$(STRESS_FUZZ_SECONDS)

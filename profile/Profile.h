@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -78,7 +79,8 @@ class ZEMBRIT_API CProfile {
     // when the file fails to load or the lock cannot be taken; the store then
     // keeps its records, its edits and its right to save as they were, and a
     // whole-store save over that file keeps its content as NAME.bad. Throws
-    // CFileException as Save does. A missing file is created.
+    // CFileException as Save does. A missing file is created. The wait for the
+    // lock lasts at most m_lockTimeout.
     bool Sync();
     // As Sync, for a caller that already holds the lock on this store's file.
     bool Sync(const ProfileLock& held);
@@ -115,6 +117,10 @@ class ZEMBRIT_API CProfile {
     // Off by default: a merge takes a lock file beside the profile, and a
     // program that owns its profile alone wants its whole store written.
     bool m_bMergeOnSave = false;
+    // How long Sync, and so a merging Save or destructor, waits for the
+    // profile's lock while another process holds it before it gives up and
+    // returns false with the reason: 10 s unless the caller sets another.
+    std::chrono::duration<double> m_lockTimeout{10};
 
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.

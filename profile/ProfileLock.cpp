@@ -3,15 +3,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "profile/PathFunctions.h"
 
@@ -22,30 +23,48 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr ProfileLock::Seconds kNoticeAfter{3};
-constexpr auto kTick = std::chrono::milliseconds(100);
+constexpr auto kFirstPause = std::chrono::milliseconds(1);
+constexpr auto kLongestPause = std::chrono::milliseconds(25);
 
-[[noreturn]] void ThrowLockError(const std::string& lockPath, int error) {
-    throw ProfileLockError(lockPath + ": cannot lock the profile: " + std::strerror(error));
+[[noreturn]] void ThrowLockError(const std::string& lockPath, const std::string& why) {
+    throw ProfileLockError(lockPath + ": cannot lock the profile: " + why);
 }
 
-// Opening for reading is enough to lock, so a lock file that only grants
-// reading still serves everyone who may read the profile.
-int OpenLockFile(const std::string& lockPath) {
-    // Not through a symbolic link: a planted link must not make the tool create files elsewhere.
-    const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) ThrowLockError(lockPath, errno);
-    return fd;
+[[noreturn]] void ThrowLockError(const std::string& lockPath, int error) {
+    ThrowLockError(lockPath, std::strerror(error));
+}
+
+// A lock file made here, or the one found at its name. Opening for reading is
+// enough to lock, so a lock file that only grants reading still serves
+// everyone who may read the profile. Never through a symbolic link (a planted
+// link must not make the tool create files elsewhere), and without waiting,
+// so that a named pipe there cannot hold the writer up.
+int OpenLockFile(const std::string& lockPath, bool& created) {
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (;;) {
+        const int made = open(lockPath.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+        created = made >= 0;
+        if (created) return made;
+        if (errno != EEXIST) ThrowLockError(lockPath, errno);
+        const int found = open(lockPath.c_str(), kFlags);
+        if (found >= 0) return found;
+        // Removed between the two opens: make it again.
+        if (errno != ENOENT) ThrowLockError(lockPath, errno);
+    }
+}
+
+void RequireRegularFile(int fd, const std::string& lockPath) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) ThrowLockError(lockPath, errno);
+    if (!S_ISREG(status.st_mode)) ThrowLockError(lockPath, "it is not a regular file");
 }
 
 // Best effort: where the system refuses a change, the lock file stays as it is
-// and still locks. A lock file with a second name is left alone, so that a
-// hard link planted at the lock's name cannot hand another file to the
-// profile's owner.
+// and still locks.
 void MatchProfileAccess(int lockFd, const std::string& profilePath) {
     struct stat profile {};
     struct stat lock {};
     if (stat(profilePath.c_str(), &profile) != 0 || fstat(lockFd, &lock) != 0) return;
-    if (!S_ISREG(lock.st_mode) || lock.st_nlink != 1) return;
     if (lock.st_uid != profile.st_uid || lock.st_gid != profile.st_gid) {
         // An ordinary user may still give the lock file the profile's group.
         if (fchown(lockFd, profile.st_uid, profile.st_gid) != 0) {
@@ -57,32 +76,13 @@ void MatchProfileAccess(int lockFd, const std::string& profilePath) {
     if ((lock.st_mode & 07777) != bits) static_cast<void>(fchmod(lockFd, bits));
 }
 
-// While alive, SIGALRM arrives every tick and interrupts a blocking flock, so
-// that the waiting writer can look at the clock.
-class WaitTicker {
-  public:
-    WaitTicker() {
-        struct sigaction tick {};
-        tick.sa_handler = [](int) {};
-        sigemptyset(&tick.sa_mask);
-        tick.sa_flags = 0;  // no SA_RESTART: flock must return with EINTR
-        sigaction(SIGALRM, &tick, &m_previous);
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(kTick).count();
-        const timeval interval{0, static_cast<suseconds_t>(micros)};
-        const itimerval timer{interval, interval};
-        setitimer(ITIMER_REAL, &timer, nullptr);
-    }
-    ~WaitTicker() {
-        const itimerval off{};
-        setitimer(ITIMER_REAL, &off, nullptr);
-        sigaction(SIGALRM, &m_previous, nullptr);
-    }
-    WaitTicker(const WaitTicker&) = delete;
-    WaitTicker& operator=(const WaitTicker&) = delete;
-
-  private:
-    struct sigaction m_previous {};
-};
+// Whether the lock's name still names the file open at `fd`.
+bool StillNamed(int fd, const std::string& lockPath) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && lstat(lockPath.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 // False when another process holds the lock.
 bool TryLock(int fd, const std::string& lockPath) {
@@ -91,38 +91,51 @@ bool TryLock(int fd, const std::string& lockPath) {
     return false;
 }
 
-[[noreturn]] void ThrowTimeout(const std::string& profilePath, ProfileLock::Seconds timeout) {
-    std::ostringstream text;
-    text << profilePath << ": not changed: another process still held the lock after "
-         << timeout.count() << " s";
-    throw ProfileLockError(text.str());
-}
+// One writer's wait for the lock, over every lock file it tries: its clock
+// starts with the first try and its notice is given once.
+class LockWaiter {
+  public:
+    LockWaiter(const ProfileLock::Wait& wait, const std::string& profilePath,
+               const std::string& lockPath)
+        : m_wait(wait), m_profilePath(profilePath), m_lockPath(lockPath) {}
 
-// Without a timeout or anyone to tell, the wait needs no clock.
-void WaitQuietly(int fd, const std::string& lockPath) {
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) ThrowLockError(lockPath, errno);
+    void Lock(int fd) {
+        if (TryLock(fd, m_lockPath)) return;
+        if (!m_wait.timeout && !m_wait.onLongWait) return LockBlocking(fd);
+        auto pause = std::chrono::duration_cast<Clock::duration>(kFirstPause);
+        do {
+            const ProfileLock::Seconds waited = Clock::now() - m_start;
+            if (m_wait.timeout && waited >= *m_wait.timeout) ThrowTimeout();
+            if (!m_noticed && waited >= kNoticeAfter && m_wait.onLongWait) {
+                m_wait.onLongWait();
+                m_noticed = true;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min<Clock::duration>(pause * 2, kLongestPause);
+        } while (!TryLock(fd, m_lockPath));
     }
-}
 
-void WaitForLock(int fd, const std::string& lockPath, const std::string& profilePath,
-                 const ProfileLock::Wait& wait) {
-    if (TryLock(fd, lockPath)) return;
-    if (!wait.timeout && !wait.onLongWait) return WaitQuietly(fd, lockPath);
-    const WaitTicker ticker;
-    const Clock::time_point start = Clock::now();
-    bool noticed = false;
-    for (;;) {
-        const ProfileLock::Seconds waited = Clock::now() - start;
-        if (wait.timeout && waited >= *wait.timeout) ThrowTimeout(profilePath, *wait.timeout);
-        if (!noticed && waited >= kNoticeAfter && wait.onLongWait) {
-            wait.onLongWait();
-            noticed = true;
+  private:
+    // Without a timeout or anyone to tell, the wait needs no clock.
+    void LockBlocking(int fd) const {
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) ThrowLockError(m_lockPath, errno);
         }
-        if (flock(fd, LOCK_EX) == 0) return;
-        if (errno != EINTR) ThrowLockError(lockPath, errno);
     }
-}
+
+    [[noreturn]] void ThrowTimeout() const {
+        std::ostringstream text;
+        text << m_profilePath << ": not changed: another process still held the lock after "
+             << m_wait.timeout->count() << " s";
+        throw ProfileLockError(text.str());
+    }
+
+    const ProfileLock::Wait& m_wait;
+    const std::string& m_profilePath;
+    const std::string& m_lockPath;
+    const Clock::time_point m_start = Clock::now();
+    bool m_noticed = false;
+};
 
 fs::path Canonical(const fs::path& path, const std::string& profilePath) {
     std::error_code error;
@@ -150,13 +163,32 @@ std::string LockPathFor(const std::string& profilePath) {
 }
 
 ProfileLock::ProfileLock(const std::string& profilePath, const Wait& wait)
-    : ProfileLock(profilePath, LockPathFor(profilePath), wait) {}
-
-ProfileLock::ProfileLock(const std::string& profilePath, const std::string& lockPath,
-                         const Wait& wait)
-    : m_profilePath(profilePath), m_file(OpenLockFile(lockPath)) {
-    MatchProfileAccess(m_file.Fd(), profilePath);
-    WaitForLock(m_file.Fd(), lockPath, profilePath, wait);
+    : m_profilePath(profilePath) {
+    const std::string lockPath = LockPathFor(profilePath);
+    LockWaiter waiter(wait, profilePath, lockPath);
+    for (;;) {
+        bool created = false;
+        LockFile file(OpenLockFile(lockPath, created));
+        RequireRegularFile(file.Fd(), lockPath);
+        if (created) MatchProfileAccess(file.Fd(), profilePath);
+        waiter.Lock(file.Fd());
+        if (StillNamed(file.Fd(), lockPath)) {
+            m_file = std::move(file);
+            return;
+        }
+    }
 }
 
-ProfileLock::LockFile::~LockFile() { close(m_fd); }
+ProfileLock::LockFile::~LockFile() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+ProfileLock::LockFile::LockFile(LockFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+ProfileLock::LockFile& ProfileLock::LockFile::operator=(LockFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}

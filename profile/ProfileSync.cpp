@@ -48,7 +48,7 @@ bool CProfile::Sync() {
         return false;
     }
     try {
-        const ProfileLock lock(GetFile());
+        const ProfileLock lock(GetFile(), {m_lockTimeout, {}});
         return Sync(lock);
     } catch (const ProfileLockError& e) {
         m_strError = e.what();

@@ -1,6 +1,11 @@
 #include "tools/BatchInput.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "tools/ToolError.h"
@@ -54,9 +59,26 @@ Edit EditOf(const Json& line) {
     return edit;
 }
 
+// Everything `fd` holds. A stream reading it would take a read error (a
+// closed descriptor, a directory, a failing disk) for the end of the input.
+std::string ReadAll(int fd) {
+    std::string all;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0) return all;
+        if (got > 0) {
+            all.append(buffer, static_cast<std::size_t>(got));
+        } else if (errno != EINTR) {
+            throw ToolError(std::string("standard input cannot be read: ") + std::strerror(errno));
+        }
+    }
+}
+
 }  // namespace
 
-std::vector<Edit> ReadBatch(std::istream& in) {
+std::vector<Edit> ReadBatch(int fd) {
+    std::istringstream in(ReadAll(fd));
     std::vector<Edit> edits;
     std::string text;
     for (std::size_t number = 1; std::getline(in, text); ++number) {
@@ -71,6 +93,5 @@ std::vector<Edit> ReadBatch(std::istream& in) {
             throw ToolError("line " + std::to_string(number) + ": " + e.what());
         }
     }
-    if (in.bad()) throw ToolError("standard input cannot be read");
     return edits;
 }

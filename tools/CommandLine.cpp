@@ -1,5 +1,7 @@
 #include "tools/CommandLine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -261,7 +263,7 @@ void CommandLine::DefineEditingCommands() {
         "      zembrit-profile batch settings.xml\n",
         [](const Arguments& args) {
             if (args.app) CreateAppFolder(*args.app);
-            return BatchCommand(args.file, std::cin, LockTimeout(args.lockTimeout));
+            return BatchCommand(args.file, STDIN_FILENO, LockTimeout(args.lockTimeout));
         });
     AddLockTimeout(batch);
 }

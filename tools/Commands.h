@@ -1,6 +1,5 @@
 #pragma once
 
-#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,8 +39,8 @@ ExitCode EditCommand(const std::string& file, const Edit& edit,
 ExitCode DeleteCommand(const std::string& file, const std::string& section,
                        const std::optional<std::string>& key,
                        std::optional<ProfileLock::Seconds> lockTimeout);
-// The edits that `in` holds (see ReadBatch), all or none; FILE is created when missing.
-ExitCode BatchCommand(const std::string& file, std::istream& in,
+// The edits that `inputFd` holds (see ReadBatch), all or none; FILE is created when missing.
+ExitCode BatchCommand(const std::string& file, int inputFd,
                       std::optional<ProfileLock::Seconds> lockTimeout);
 
 // Prints each change of FILE as it settles, until interrupted; throws

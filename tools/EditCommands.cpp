@@ -2,11 +2,15 @@
 // changes and merges the file under the profile's lock, the lock that merging
 // programs take too, so that writers take turns and no update is lost.
 
+#include <functional>
+#include <utility>
 #include <vector>
 
+#include "profile/AtomicFile.h"
 #include "tools/BatchInput.h"
 #include "tools/Commands.h"
 #include "tools/Console.h"
+#include "tools/InPlaceWriting.h"
 #include "tools/ProfilePath.h"
 #include "tools/ToolProfile.h"
 
@@ -19,13 +23,46 @@ ProfileLock::Wait LockWait(const std::string& path,
             }};
 }
 
+// Puts another process's in-place save back at `path`, or a later one that
+// went into the file while this one was put back.
+void PutBack(const std::string& path, std::string theirs) {
+    for (;;) {
+        const InPlaceWrites later(path);
+        std::string why;
+        if (!ReplaceFileContent(path, theirs, why)) throw ToolError(why);
+        std::optional<std::string> written = later.WrittenSince();
+        if (!written) return;
+        theirs = std::move(*written);
+    }
+}
+
+// Loads the file under the lock, lets `change` edit it and saves once. When
+// another process saved the file in place meanwhile, its save is put back
+// and `change` is made again over it. False when `change` changed nothing.
+bool ChangeUnderLock(const std::string& path, ToolProfile::IfMissing ifMissing,
+                     const std::function<bool(CProfile&)>& change,
+                     std::optional<ProfileLock::Seconds> lockTimeout) {
+    const ProfileLock lock(path, LockWait(path, lockTimeout));
+    for (;;) {
+        InPlaceWrites others(path);
+        ToolProfile profile(path, ifMissing, ToolProfile::Writer{lockTimeout});
+        others.MarkRead();
+        if (!change(profile.Store())) return false;
+        profile.Save(lock);
+        std::optional<std::string> theirs = others.WrittenSince();
+        if (!theirs) return true;
+        PutBack(path, std::move(*theirs));
+    }
+}
+
 // Applies the edits in order to the file, creating it when missing, and saves once.
 void SaveEdits(const std::string& path, const std::vector<Edit>& edits,
                std::optional<ProfileLock::Seconds> lockTimeout) {
-    const ProfileLock lock(path, LockWait(path, lockTimeout));
-    ToolProfile profile(path, ToolProfile::IfMissing::create);
-    for (const Edit& edit : edits) ApplyEdit(edit, profile.Store());
-    profile.Save(lock);
+    const auto applyAll = [&edits](CProfile& store) {
+        for (const Edit& edit : edits) ApplyEdit(edit, store);
+        return true;
+    };
+    ChangeUnderLock(path, ToolProfile::IfMissing::create, applyAll, lockTimeout);
 }
 
 }  // namespace
@@ -47,21 +84,20 @@ ExitCode DeleteCommand(const std::string& file, const std::string& section,
                        std::optional<ProfileLock::Seconds> lockTimeout) {
     const std::string path = AbsoluteProfilePath(file);
     RequireExisting(path);  // before the lock, which would leave a lock file behind
-    const ProfileLock lock(path, LockWait(path, lockTimeout));
-    ToolProfile profile(path, ToolProfile::IfMissing::refuse);
-    if (!ApplyEdit({Edit::Kind::erase, section, key, {}}, profile.Store())) {
-        return ExitCode::noMatch;
-    }
-    profile.Save(lock);
-    return ExitCode::success;
+    const auto erase = [&](CProfile& store) {
+        return ApplyEdit({Edit::Kind::erase, section, key, {}}, store);
+    };
+    return ChangeUnderLock(path, ToolProfile::IfMissing::refuse, erase, lockTimeout)
+               ? ExitCode::success
+               : ExitCode::noMatch;
 }
 
-ExitCode BatchCommand(const std::string& file, std::istream& in,
+ExitCode BatchCommand(const std::string& file, int inputFd,
                       std::optional<ProfileLock::Seconds> lockTimeout) {
     const std::string path = AbsoluteProfilePath(file);
     std::vector<Edit> edits;
     try {
-        edits = ReadBatch(in);
+        edits = ReadBatch(inputFd);
     } catch (const ToolError& e) {
         throw ToolError(path + ": nothing changed: " + e.what());
     }

@@ -1,11 +1,10 @@
 #include "tools/ToolProfile.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 
 #include "tools/Console.h"
+#include "tools/InPlaceWriting.h"
 #include "tools/ToolError.h"
 
 namespace {
@@ -27,12 +26,6 @@ std::string LoadReason(const CProfile& profile, HeldMessageBoxes& boxes, const s
                   "cannot be loaded");
 }
 
-// People make a profile with `touch` or `mktemp`; such a file holds no records yet.
-bool IsEmptyFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
-}
-
 }  // namespace
 
 void RequireExisting(const std::string& path) {
@@ -42,25 +35,43 @@ void RequireExisting(const std::string& path) {
     }
 }
 
-ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(path) {
+ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing, std::optional<Writer> writer)
+    : m_path(path), m_writer(writer) {
     m_profile.m_bAutoSave = false;
     if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
-    if (IsEmptyFile(path)) {
-        m_profile.StartFile(path);
-        m_fromEmptyFile = true;
-        return;
+    for (;;) {
+        // People make a profile with `touch` or `mktemp`; such a file holds no records yet.
+        if (writer ? IsIdleEmptyFile(path, writer->timeout) : IsEmptyFile(path)) {
+            m_profile.StartFile(path);
+            m_fromEmptyFile = true;
+            return;
+        }
+        // Exactly this path: never a default directory or name, and a file that is
+        // missing by now is an empty profile, not a file created here.
+        HeldMessageBoxes boxes;
+        if (m_profile.LoadFile(path)) return;
+        if (!IsEmptiedWhileWriting(writer)) throw ToolError(LoadReason(m_profile, boxes, path));
     }
-    // Exactly this path: never a default directory or name, and a file that is
-    // missing by now is an empty profile, not a file created here.
-    HeldMessageBoxes boxes;
-    if (!m_profile.LoadFile(path)) throw ToolError(LoadReason(m_profile, boxes, path));
+}
+
+bool ToolProfile::IsEmptiedWhileWriting(const std::optional<Writer>& writer) const {
+    return writer && IsEmptyFile(m_path);
+}
+
+bool ToolProfile::Merge(const ProfileLock& lock) {
+    while (!m_profile.Sync(lock)) {
+        if (!IsEmptiedWhileWriting(m_writer) || IsIdleEmptyFile(m_path, m_writer->timeout)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ToolProfile::Save(const ProfileLock& lock) {
     HeldMessageBoxes boxes;
     try {
-        if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock))) {
+        if (!(m_fromEmptyFile ? m_profile.Save() : Merge(lock))) {
             throw ToolError(Reason(m_profile.GetErrorText(), boxes, m_path, "cannot be written"));
         }
     } catch (const CFileException& e) {

@@ -2,6 +2,8 @@
 # zembrit-profile batch: edits from standard input, one JSON array a line,
 # applied in order in one save under the profile's lock, or not at all.
 source "$(dirname "$0")/tool-lib.sh" "$1"
+# A check at the end of a pipeline counts its failures in this shell.
+shopt -s lastpipe
 
 crlf() { printf '%s\r\n' "$@"; }
 
@@ -53,6 +55,46 @@ for row in "${invalid[@]}"; do
     { sets 499 && echo "$line" && sets 500 501; } | expect_error "$WORK/big.xml: nothing changed: line 500: $why" batch big.xml
     cmp -s big.xml big.orig || fail "a batch with line 500 $line changed the file"
     { sets 499 && echo "$line"; } | expect_error "$WORK/new.xml: nothing changed: line 500: " batch new.xml
+done
+[[ $(ls -A) == $'big.orig\nbig.xml\nbig.xml.lock\np.xml\np.xml.lock' ]] || fail "left behind: $(ls -A)"
+
+# --- standard input that cannot be read: exit status 2 with the reason, nothing applied ---
+# Two lines arrive on a socket, then the connection is reset.
+reset_after_two_lines='
+import socket, struct, subprocess, sys
+server = socket.create_server(("127.0.0.1", 0))
+client = socket.create_connection(server.getsockname())
+peer, _ = server.accept()
+peer.sendall(b"[\"set\",\"S\",\"a\",\"1\"]\n[\"set\",\"S\",\"b\",\"2\"]\n")
+peer.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+peer.close()
+sys.exit(subprocess.run(sys.argv[1:], stdin=client).returncode)'
+# unreadable HOW ARGS...: the tool with its standard input closed, a directory, or that socket.
+unreadable() {
+    local how=$1
+    shift
+    case $how in
+        closed) "$TOOL" "$@" <&- ;;
+        directory) "$TOOL" "$@" <. ;;
+        reset) python3 -c "$reset_after_two_lines" "$TOOL" "$@" ;;
+    esac
+}
+# how | the reason
+unreadable_inputs=(
+    "closed|Bad file descriptor"
+    "directory|Is a directory"
+    "reset|Connection reset by peer"
+)
+for row in "${unreadable_inputs[@]}"; do
+    IFS='|' read -r how why <<<"$row"
+    for file in big.xml new.xml; do
+        unreadable "$how" batch "$file" >"$OUT/stdout" 2>"$OUT/stderr"
+        rc=$?
+        [[ $rc == 2 && $(cat "$OUT/stderr") == \
+            "zembrit-profile: $WORK/$file: nothing changed: standard input cannot be read: $why" ]] ||
+            fail "batch $file with standard input $how: exit status $rc, stderr: $(cat "$OUT/stderr")"
+    done
+    cmp -s big.xml big.orig || fail "a batch with standard input $how changed the file"
 done
 [[ $(ls -A) == $'big.orig\nbig.xml\nbig.xml.lock\np.xml\np.xml.lock' ]] || fail "left behind: $(ls -A)"
 

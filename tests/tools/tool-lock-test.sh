@@ -83,6 +83,14 @@ for command in "set --timeout 0.5 w.xml S k newer" "delete w.xml S --timeout 0";
     expect_error "$WORK/w.xml: not changed: another process still held the lock after [0-9.]+ s" \
         $command
 done
+# The same with SIGALRM blocked in the mask the tool inherits.
+block_alarm='import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGALRM})
+os.execvp(sys.argv[1], sys.argv[1:])'
+timeout 20 python3 -c "$block_alarm" "$TOOL" set --timeout 0.5 w.xml S k newer 2>"$OUT/stderr"
+rc=$?
+[[ $rc == 2 && $(cat "$OUT/stderr") == *"still held the lock after 0.5 s" ]] ||
+    fail "set --timeout 0.5 with SIGALRM blocked: exit status $rc, stderr: $(cat "$OUT/stderr")"
 release_lock
 expect_error "timeout" set --timeout -1 w.xml S k newer
 cmp -s w.xml w.orig || fail "a writer that gave up changed the file"
@@ -107,7 +115,7 @@ if [[ -e $exe_dir/$name ]]; then
     rm -f "$exe_dir/$name"
 fi
 
-# --- the lock file gets the profile's permission bits, owner and group ---
+# --- a lock file made here gets the profile's permission bits, owner and group; one found is left as it is ---
 # A root set, then whether uid 65534 can lock: NAME | umask | making the files |
 # the lock's owner:group and mode | whether 65534 can lock it
 if ((EUID == 0)); then
@@ -117,7 +125,8 @@ if ((EUID == 0)); then
         "theirs|022|chmod 600 theirs.xml && chown 65534:65534 theirs.xml|65534:65534 600|yes"
         "new077|077|rm new077.xml|0:0 600|no"
         "new022|022|rm new022.xml|0:0 644|yes"
-        "stale|022|chmod 640 stale.xml && touch stale.xml.lock|0:0 640|no"
+        "stale|022|chmod 640 stale.xml && touch stale.xml.lock|0:0 644|yes"
+        "found|022|touch found.xml.lock && chown 65534:65534 found.xml.lock && chmod 600 found.xml.lock|65534:65534 600|yes"
         "linked|022|chmod 600 linked.xml && touch other && ln other linked.xml.lock|0:0 644|yes"
     )
     for row in "${locks[@]}"; do
@@ -140,6 +149,47 @@ expect 0 "" set "$long" S k v
 expect 0 $'v\n' get "$long" S k
 hashed=$(ls -A | grep -E '^[0-9a-f]{16}\.lock$')
 [[ -n $hashed ]] || fail "no hash-named lock beside a 254-byte profile name: $(ls -A)"
+
+# --- a lock file replaced while a writer waits: the writer locks the new one ---
+expect 0 "" set r.xml S k old
+hold_lock r.xml.lock
+first=$holder
+"$TOOL" set r.xml S k new 2>"$OUT/stderr" &
+setter=$!
+has_open "$setter" "$WORK/r.xml.lock" || fail "the writer never opened the lock"
+# As a save of a profile named r.xml.lock would: a new file renamed over it.
+touch new.lock && mv new.lock r.xml.lock
+hold_lock r.xml.lock
+second=$holder
+holder=$first release_lock
+sleep 1
+kill -0 "$setter" 2>/dev/null || fail "a writer went in on a replaced lock file while another held the new one"
+expect 0 $'old\n' get r.xml S k
+holder=$second release_lock
+wait "$setter" || fail "the writer that waited failed: $(cat "$OUT/stderr")"
+expect 0 $'new\n' get r.xml S k
+
+# --- anything but a regular file at the lock's name is refused at once, whatever --timeout says ---
+# what stands at the lock's name | how it is made
+specials=(
+    "a named pipe|mkfifo special.xml.lock"
+    "a directory|mkdir special.xml.lock"
+)
+((EUID == 0)) && specials+=("a character device|mknod special.xml.lock c 1 3")
+for row in "${specials[@]}"; do
+    IFS='|' read -r what make <<<"$row"
+    printf '<xml></xml>' >special.xml && eval "$make" || exit 1
+    for timeout in "" "--timeout 60"; do
+        # shellcheck disable=SC2086 # no --timeout, or it and its value
+        timeout 10 "$TOOL" set $timeout special.xml S k v >"$OUT/stdout" 2>"$OUT/stderr"
+        rc=$?
+        [[ $rc == 2 && $(cat "$OUT/stderr") == \
+            "zembrit-profile: $WORK/special.xml.lock: cannot lock the profile: it is not a regular file" ]] ||
+            fail "$what at the lock's name, set $timeout: exit status $rc, stderr: $(cat "$OUT/stderr")"
+    done
+    [[ $(cat special.xml) == "<xml></xml>" ]] || fail "$what at the lock's name: the profile was changed"
+    rm -r special.xml.lock
+done
 
 # --- a symbolic link planted at the lock's name is neither followed nor changed ---
 touch victim && chmod 644 victim
