@@ -18,7 +18,6 @@
 #include "profile/ProfileItem.h"
 
 class ProfileLock;
-class XmlDocument;
 struct ProfileEngine;
 struct UnwritableRecord;
 
@@ -118,7 +117,7 @@ class CProfile {
     // Replaces the records with those of the file at m_strFile; false after telling why.
     bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
-    bool ReadRecords(XmlDocument& document);
+    bool ReadRecords();
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
     std::optional<UnwritableRecord> WriteDocument(
