@@ -279,10 +279,22 @@ void OnEndElement(void* context, const xmlChar* /*localName*/, const xmlChar* /*
     Deliver(context, [](ParseState& state) { state.content.EndElement(Offset(state)); });
 }
 
+// The parser hands over character data before or after stepping over it, as
+// it goes; a run ends where the markup after it starts, at the next '<'.
+std::size_t EndOfRun(const ParseState& state, void* context) {
+    const std::size_t here = Offset(state);
+    const xmlParserInputPtr input = state.document->input;
+    if (here == XmlContent::kNoOffset || context != state.document) return here;
+    const void* markup = std::memchr(input->cur, '<', static_cast<std::size_t>(input->end - input->cur));
+    return markup == nullptr ? here
+                             : here + static_cast<std::size_t>(static_cast<const xmlChar*>(markup) -
+                                                               input->cur);
+}
+
 void OnCharacters(void* context, const xmlChar* text, int length) {
     Deliver(context, [&](ParseState& state) {
         state.content.Characters({reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)},
-                                 Offset(state));
+                                 EndOfRun(state, context));
     });
 }
 

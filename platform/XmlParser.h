@@ -18,10 +18,11 @@ struct XmlParseError {
 // reported as what they stand for. Attributes are not reported.
 //
 // Each call also gets where its item ends in the file, as a count of the
-// file's bytes: for StartElement the end of the start tag, for the others the
-// end of what they report (of an item an entity stands for, the end of the
-// reference). That is kNoOffset when the parse was not asked for offsets, or
-// when the file is not in UTF-8 and its bytes are not the text's.
+// file's bytes: for StartElement the end of the start tag, for Characters the
+// end of the run of character data as far as the file has been read, for the
+// others the end of what they report; of an item an entity stands for, the end
+// of the reference. That is kNoOffset when the parse was not asked for
+// offsets, or when the file is not in UTF-8 and its bytes are not the text's.
 class XmlContent {
   public:
     static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
