@@ -20,18 +20,19 @@ std::string KeyName(std::size_t record) {
 
 std::string Value(std::size_t record) { return "value text " + std::to_string(record); }
 
-std::string BuildXml(std::size_t records) {
-    std::string text = "<xml>\r\n";
+// The records as XML, each level indented by `indent`, each line ended by `lineEnd`.
+std::string BuildXml(std::size_t records, const std::string& indent, const std::string& lineEnd) {
+    std::string text = "<xml>" + lineEnd;
     for (std::size_t n = 0; n < records; ++n) {
         const bool opensSection = n % BenchData::kKeysPerSection == 0;
-        if (opensSection) text += "\t<" + SectionName(n) + ">\r\n";
+        if (opensSection) text += indent + "<" + SectionName(n) + ">" + lineEnd;
         const std::string key = KeyName(n);
-        text.append("\t\t<").append(key).append(">").append(Value(n));
-        text.append("</").append(key).append(">\r\n");
+        text.append(indent).append(indent).append("<").append(key).append(">").append(Value(n));
+        text.append("</").append(key).append(">").append(lineEnd);
         const bool closesSection = (n + 1) % BenchData::kKeysPerSection == 0 || n + 1 == records;
-        if (closesSection) text += "\t</" + SectionName(n) + ">\r\n";
+        if (closesSection) text += indent + "</" + SectionName(n) + ">" + lineEnd;
     }
-    return text + "</xml>\r\n";
+    return text + "</xml>" + lineEnd;
 }
 
 std::string BuildIni(std::size_t records) {
@@ -66,10 +67,13 @@ BenchData::BenchData(std::size_t records, std::filesystem::path directory)
     : m_records(records),
       m_directory(std::move(directory)),
       m_xmlPath(m_directory / "profile.xml"),
+      m_handXmlPath(m_directory / "hand-written.xml"),
       m_iniPath(m_directory / "profile.ini"),
-      m_xmlText(BuildXml(records)) {
+      m_xmlText(BuildXml(records, "\t", "\r\n")),
+      m_handXmlText("<!-- edited by hand -->\n" + BuildXml(records, "    ", "\n")) {
     std::filesystem::create_directories(m_directory);
     WriteFile(m_xmlPath, m_xmlText);
+    WriteFile(m_handXmlPath, m_handXmlText);
     WriteFile(m_iniPath, BuildIni(records));
 
     std::mt19937 random(kSeed);

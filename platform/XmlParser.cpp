@@ -217,9 +217,12 @@ void Stop(void* context, ParseState& state) {
 }
 
 // Hands an item to the content; what the content throws stops the parse.
+// The parser of the file carries the parse's state; those of an entity's
+// text, which the parser makes for itself, do not.
 template <typename Report>
 void Deliver(void* context, const Report& report) {
-    ParseState* state = tParse;
+    void* const own = static_cast<xmlParserCtxtPtr>(context)->_private;
+    ParseState* state = own != nullptr ? static_cast<ParseState*>(own) : tParse;
     if (state == nullptr || state->thrown) return;
     try {
         report(*state);
@@ -449,6 +452,7 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
                      .outOfMemory = false,
                      .thrown = nullptr,
                      .retiredDictionaries = retired.List()};
+    parser->_private = &state;
     std::unique_ptr<xmlDoc, DocumentFree> document;
     {
         const ParseScope scope(state);

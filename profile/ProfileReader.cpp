@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -14,7 +15,7 @@
 namespace {
 
 bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 // Turns a document into records as it is parsed. The root is level 1, a
@@ -38,11 +39,11 @@ class RecordReader final : public XmlContent {
                       std::size_t tagEnd) override {
         const ItemStart start = BeginItem();
         if (m_level == kInRoot) {
-            m_section = DecodeElementName(QualifiedName(prefix, localName));
+            DecodeName(prefix, localName, m_section);
             Span(FileSpan::Kind::Section, start, tagEnd);
             m_sectionSpan = m_spans != nullptr ? m_spans->size() - 1 : 0;
         } else if (m_level == kInSection) {
-            m_key = DecodeElementName(QualifiedName(prefix, localName));
+            DecodeName(prefix, localName, m_key);
             m_value.clear();
             m_blankRuns.clear();
             m_innermostHasElements = false;
@@ -89,7 +90,14 @@ class RecordReader final : public XmlContent {
         }
         m_runBlank = m_runBlank && IsBlank(text);
         if (m_level == kInSection) m_text.append(text);
-        if (m_level > kInSection) m_value.append(text);
+        if (m_level > kInSection) {
+            // Most values come in one piece: made at their exact size.
+            if (m_value.empty()) {
+                m_value.assign(text);
+            } else {
+                m_value.append(text);
+            }
+        }
         Reached(end);
     }
 
@@ -174,11 +182,15 @@ class RecordReader final : public XmlContent {
         if (m_spans != nullptr) m_spans->push_back({kind, start.space, {start.begin, 0}, {tagEnd, 0}});
     }
 
-    const std::string& QualifiedName(std::string_view prefix, std::string_view localName) {
-        m_name.assign(prefix);
-        if (!prefix.empty()) m_name += ':';
-        m_name.append(localName);
-        return m_name;
+    // The name an element's name stands for; most hold no escape to decode.
+    static void DecodeName(std::string_view prefix, std::string_view localName, std::string& name) {
+        if (prefix.empty() && localName.find('_') == std::string_view::npos) {
+            name.assign(localName);
+            return;
+        }
+        name.assign(prefix);
+        if (!prefix.empty()) name += ':';
+        name = DecodeElementName(name.append(localName));
     }
 
     void Reached(std::size_t end) {
@@ -191,7 +203,6 @@ class RecordReader final : public XmlContent {
     std::vector<FileSpan>* m_spans;
 
     std::size_t m_level = 0;
-    std::string m_name;     // scratch for a qualified name
     std::string m_section;  // of the section element being read
     std::size_t m_sectionSpan = 0;
 
