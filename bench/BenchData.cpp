@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -23,14 +24,18 @@ std::string Value(std::size_t record) { return "value text " + std::to_string(re
 // The records as XML, each level indented by `indent`, each line ended by `lineEnd`.
 std::string BuildXml(std::size_t records, const std::string& indent, const std::string& lineEnd) {
     std::string text = "<xml>" + lineEnd;
+    const auto line = [&](std::size_t depth, std::initializer_list<std::string_view> pieces) {
+        for (std::size_t level = 0; level < depth; ++level) text += indent;
+        for (const std::string_view piece : pieces) text += piece;
+        text += lineEnd;
+    };
     for (std::size_t n = 0; n < records; ++n) {
         const bool opensSection = n % BenchData::kKeysPerSection == 0;
-        if (opensSection) text += indent + "<" + SectionName(n) + ">" + lineEnd;
+        if (opensSection) line(1, {"<", SectionName(n), ">"});
         const std::string key = KeyName(n);
-        text.append(indent).append(indent).append("<").append(key).append(">").append(Value(n));
-        text.append("</").append(key).append(">").append(lineEnd);
+        line(2, {"<", key, ">", Value(n), "</", key, ">"});
         const bool closesSection = (n + 1) % BenchData::kKeysPerSection == 0 || n + 1 == records;
-        if (closesSection) text += indent + "</" + SectionName(n) + ">" + lineEnd;
+        if (closesSection) line(1, {"</", SectionName(n), ">"});
     }
     return text + "</xml>" + lineEnd;
 }

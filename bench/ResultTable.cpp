@@ -7,8 +7,8 @@
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
-constexpr Workload kWorkloads[] = {Workload::Load, Workload::HandLoad, Workload::Save,
-                                   Workload::Build, Workload::Edit, Workload::Sync};
+constexpr Workload kWorkloads[] = {Workload::Load,  Workload::HandLoad, Workload::Save,
+                                   Workload::Build, Workload::Edit,     Workload::Sync};
 
 std::string Format(const char* format, double value) {
     char text[32];

@@ -4,7 +4,14 @@
 #include <string_view>
 
 // The encoding a document's first bytes announce by a byte-order mark.
-enum class ByteOrderMark { None, Utf8, Utf16LittleEndian, Utf16BigEndian, Utf32LittleEndian, Utf32BigEndian };
+enum class ByteOrderMark {
+    None,
+    Utf8,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Utf32LittleEndian,
+    Utf32BigEndian
+};
 
 ByteOrderMark ByteOrderMarkOf(const std::array<unsigned char, 4>& start);
 

@@ -196,7 +196,8 @@ xmlEntityPtr GetParameterEntity(void* context, const xmlChar* name) {
 }
 
 std::string_view TextOf(const xmlChar* text) {
-    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text))
+                           : std::string_view();
 }
 
 // Where the parser of the file stands, in the file's bytes, plus `ahead`
@@ -208,7 +209,8 @@ std::size_t Offset(const ParseState& state, std::size_t ahead = 0) {
         (input->buf != nullptr && input->buf->encoder != nullptr)) {
         return XmlContent::kNoOffset;
     }
-    return static_cast<std::size_t>(input->consumed) + static_cast<std::size_t>(input->cur - input->base) + ahead;
+    return static_cast<std::size_t>(input->consumed) +
+           static_cast<std::size_t>(input->cur - input->base) + ahead;
 }
 
 void Stop(void* context, ParseState& state) {
@@ -288,28 +290,31 @@ std::size_t EndOfRun(const ParseState& state, void* context) {
     const std::size_t here = Offset(state);
     const xmlParserInputPtr input = state.document->input;
     if (here == XmlContent::kNoOffset || context != state.document) return here;
-    const void* markup = std::memchr(input->cur, '<', static_cast<std::size_t>(input->end - input->cur));
-    return markup == nullptr ? here
-                             : here + static_cast<std::size_t>(static_cast<const xmlChar*>(markup) -
-                                                               input->cur);
+    const void* markup =
+        std::memchr(input->cur, '<', static_cast<std::size_t>(input->end - input->cur));
+    return markup == nullptr
+               ? here
+               : here + static_cast<std::size_t>(static_cast<const xmlChar*>(markup) - input->cur);
 }
 
 void OnCharacters(void* context, const xmlChar* text, int length) {
     Deliver(context, [&](ParseState& state) {
-        state.content.Characters({reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)},
-                                 EndOfRun(state, context));
+        state.content.Characters(
+            {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)},
+            EndOfRun(state, context));
     });
 }
 
 void OnCData(void* context, const xmlChar* text, int length) {
     Deliver(context, [&](ParseState& state) {
-        state.content.CDataSection({reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)},
-                                   Offset(state));
+        state.content.CDataSection(
+            {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)}, Offset(state));
     });
 }
 
 void OnComment(void* context, const xmlChar* text) {
-    Deliver(context, [&](ParseState& state) { state.content.Comment(TextOf(text), Offset(state)); });
+    Deliver(context,
+            [&](ParseState& state) { state.content.Comment(TextOf(text), Offset(state)); });
 }
 
 void OnProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {

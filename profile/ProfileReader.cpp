@@ -15,7 +15,8 @@
 namespace {
 
 bool IsBlank(std::string_view text) {
-    return std::ranges::all_of(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return std::ranges::all_of(
+        text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 // Turns a document into records as it is parsed. The root is level 1, a
@@ -40,8 +41,7 @@ class RecordReader final : public XmlContent {
         const ItemStart start = BeginItem();
         if (m_level == kInRoot) {
             DecodeName(prefix, localName, m_section);
-            Span(FileSpan::Kind::Section, start, tagEnd);
-            m_sectionSpan = m_spans != nullptr ? m_spans->size() - 1 : 0;
+            StartSectionSpan(start, tagEnd);
         } else if (m_level == kInSection) {
             DecodeName(prefix, localName, m_key);
             m_value.clear();
@@ -172,14 +172,19 @@ class RecordReader final : public XmlContent {
     void AddNode(const ItemStart& start, std::string_view key, std::string value, std::size_t end,
                  std::size_t open, std::size_t close) {
         if (m_spans != nullptr) {
-            m_spans->push_back(
-                {FileSpan::Kind::Record, start.space, {start.begin, end}, {start.begin + open, end - close}});
+            m_spans->push_back({FileSpan::Kind::Record,
+                                start.space,
+                                {start.begin, end},
+                                {start.begin + open, end - close}});
         }
         m_add(m_section, key, std::move(value));
     }
 
-    void Span(FileSpan::Kind kind, const ItemStart& start, std::size_t tagEnd) {
-        if (m_spans != nullptr) m_spans->push_back({kind, start.space, {start.begin, 0}, {tagEnd, 0}});
+    // A section element's span, its end to come with its end tag.
+    void StartSectionSpan(const ItemStart& start, std::size_t tagEnd) {
+        if (m_spans == nullptr) return;
+        m_sectionSpan = m_spans->size();
+        m_spans->push_back({FileSpan::Kind::Section, start.space, {start.begin, 0}, {tagEnd, 0}});
     }
 
     // The name an element's name stands for; most hold no escape to decode.

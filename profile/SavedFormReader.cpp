@@ -75,7 +75,8 @@ class SavedFormParser {
 
     // Fails a step that wanted `bytes` bytes from where it stands to tell.
     bool Fail(std::size_t bytes) {
-        m_needed = std::max(m_needed, static_cast<std::size_t>(m_text.data() - m_itemStart) + bytes);
+        m_needed =
+            std::max(m_needed, static_cast<std::size_t>(m_text.data() - m_itemStart) + bytes);
         return false;
     }
 

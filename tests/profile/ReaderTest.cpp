@@ -67,8 +67,7 @@ TEST_F(ReaderTest, MapsTheDocumentToRecords) {
         {"<xml><S><k><![CDATA[a]]><![CDATA[b]]></k></S></xml>", {{"S", "k", "ab"}}},
         // A value leaves out white space alone beside element children, at every depth.
         {"<xml><S><k>\n <a>1</a>\n <b> </b>\n</k></S></xml>", {{"S", "k", "1 "}}},
-        {"<xml><S><k> <a>\n<c> x </c>\n</a> <b>\t</b> </k></S></xml>",
-         {{"S", "k", " x \t"}}},
+        {"<xml><S><k> <a>\n<c> x </c>\n</a> <b>\t</b> </k></S></xml>", {{"S", "k", " x \t"}}},
         {"<xml><S><k>a <b>v</b> c</k></S></xml>", {{"S", "k", "a v c"}}},
         {"<xml><S><k> <!--c--> <?pi x?> </k><j><![CDATA[ ]]> <a/></j></S></xml>",
          {{"S", "k", "   "}, {"S", "j", " "}}},
