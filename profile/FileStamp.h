@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/Export.h"
+
 // What tells one content of a file from the next: the file itself (a save
 // by rename makes a new one) and its size and modification time (an edit in
 // place changes them).
-struct FileStamp {
+struct ZEMBRIT_API FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;

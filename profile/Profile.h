@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Com.h"
+#include "platform/Export.h"
 #include "platform/FileException.h"
 #include "platform/MessageBox.h"
 #include "profile/FileStamp.h"
@@ -18,13 +19,16 @@
 #include "profile/ProfileItem.h"
 
 class ProfileLock;
+namespace zembrit::detail {
+struct ProfileLocation;
+}
 struct ProfileEngine;
 struct UnwritableRecord;
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
 // the first matching record in store order.
-class CProfile {
+class ZEMBRIT_API CProfile {
   public:
     CProfile();
     virtual ~CProfile();
@@ -80,6 +84,11 @@ class CProfile {
     // (section, key) pairs that were set or removed by doing so. False, with
     // the store unchanged and the reason in GetErrorText(), when the file fails to load.
     bool Reload(std::vector<ProfileChange>* changes);
+    // The full path of the profile called `name`: beside the executable, or
+    // for an installed program in the user's configuration folder (see
+    // zembrit::UserConfigFolder). A file missing there is created at once
+    // from the store's records. Empty, with the reason in GetErrorText(),
+    // for a name that cannot be resolved.
     std::string ResolvePath(const std::string& name);
     const std::string& GetFile() const { return m_strFile; }
     // The file as this store last wrote or reloaded it, so that a change notice
@@ -105,6 +114,11 @@ class CProfile {
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
     std::string BadCopyPath() const { return m_strFile + ".bad"; }
+    // Makes the file at a located path that is missing, with the folder it
+    // lies in when that is the user's configuration folder.
+    void CreateMissingFile(const zembrit::detail::ProfileLocation& location);
+    // Points the store at exactly `path` and saves it there.
+    bool SaveTo(const std::string& path);
     // Empties the store and forgets its edits: what it holds next comes from its file.
     void ForgetRecords();
     // Takes the records of `other`, which gets these.
@@ -129,7 +143,7 @@ class CProfile {
     std::string m_strError;
     std::optional<LoadFailure> m_loadFailure;
     std::optional<FileStamp> m_fileStamp;
-    bool m_bInResolve = false;
+    bool m_bInResolve = false;  // true only while ResolvePath creates a missing file
     bool m_bAddMissing = true;
     bool m_bLoadFailed = false;  // the file at m_strFile could not be read
 };

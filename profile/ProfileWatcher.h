@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Export.h"
 #include "profile/FileStamp.h"
 
 class CProfile;
@@ -14,7 +15,7 @@ class CProfile;
 // store it belongs to give none. It runs in the caller's own loop: wait until
 // Fd() is readable (poll, select, a socket notifier), then call ReadNotice,
 // and on `changed` call the store's Reload.
-class CProfileWatcher {
+class ZEMBRIT_API CProfileWatcher {
   public:
     enum class Notice {
         none,     // nothing to tell yet

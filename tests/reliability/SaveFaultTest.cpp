@@ -210,12 +210,15 @@ TEST_F(SaveFaults, ADirectoryThatCannotBeWrittenRefusesTheSave) {
 TEST_F(SaveFaults, ADirectoryThatCanBeWrittenButNotReadStillSaves) {
     TempDir dir;
     SaveRecords(dir / "p.xml", kOldRecords);
-    ASSERT_EQ(chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
-    ASSERT_EQ(chown((dir / "p.xml").c_str(), test::kNobody, test::kNobody), 0);
+    if (geteuid() == 0) {  // root reads any directory: the save runs as another user
+        ASSERT_EQ(chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+        ASSERT_EQ(chown((dir / "p.xml").c_str(), test::kNobody, test::kNobody), 0);
+    }
     ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
 
     EXPECT_EQ(test::RunAs(test::Identity::nobody, [&dir] { return SaveNewRecords(dir / "p.xml"); }),
               "saved");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
     EXPECT_NE(ReadBytes(dir / "p.xml").find("<c>nnn"), std::string::npos);
     EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
 }
