@@ -7,8 +7,9 @@
 #include "bench/BenchData.h"
 #include "bench/ChildRun.h"
 
+// HandLoad: LOAD of the same records as edited by hand (HandWrittenXml).
 // Sync: one edit of a loaded store merged into its file (read, edit, write).
-enum class Workload { Load, Save, Build, Edit, Sync };
+enum class Workload { Load, HandLoad, Save, Build, Edit, Sync };
 
 // Our store, what it is measured against (pugixml, the bare costs of a save
 // and an edit), or a library users might pick instead.
@@ -26,6 +27,9 @@ using BenchCases = std::vector<BenchCase>;
 
 // The yardsticks, which the table's ratios are taken against.
 inline const std::string kPugixml = "pugixml";
+// libxml2's parse of the file with callbacks that only look at what it reports:
+// the least a reader of any form of the file over libxml2 costs.
+inline const std::string kLibxml2Sax = "libxml2 SAX";
 // What any durable atomic replace of the file must at least do.
 inline const std::string kDurableWrite = "write+fdatasync+rename+fsync(dir)";
 // What any edit must at least do: reach a random record of the store and replace its value.

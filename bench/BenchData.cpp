@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -20,18 +21,23 @@ std::string KeyName(std::size_t record) {
 
 std::string Value(std::size_t record) { return "value text " + std::to_string(record); }
 
-std::string BuildXml(std::size_t records) {
-    std::string text = "<xml>\r\n";
+// The records as XML, each level indented by `indent`, each line ended by `lineEnd`.
+std::string BuildXml(std::size_t records, const std::string& indent, const std::string& lineEnd) {
+    std::string text = "<xml>" + lineEnd;
+    const auto line = [&](std::size_t depth, std::initializer_list<std::string_view> pieces) {
+        for (std::size_t level = 0; level < depth; ++level) text += indent;
+        for (const std::string_view piece : pieces) text += piece;
+        text += lineEnd;
+    };
     for (std::size_t n = 0; n < records; ++n) {
         const bool opensSection = n % BenchData::kKeysPerSection == 0;
-        if (opensSection) text += "\t<" + SectionName(n) + ">\r\n";
+        if (opensSection) line(1, {"<", SectionName(n), ">"});
         const std::string key = KeyName(n);
-        text.append("\t\t<").append(key).append(">").append(Value(n));
-        text.append("</").append(key).append(">\r\n");
+        line(2, {"<", key, ">", Value(n), "</", key, ">"});
         const bool closesSection = (n + 1) % BenchData::kKeysPerSection == 0 || n + 1 == records;
-        if (closesSection) text += "\t</" + SectionName(n) + ">\r\n";
+        if (closesSection) line(1, {"</", SectionName(n), ">"});
     }
-    return text + "</xml>\r\n";
+    return text + "</xml>" + lineEnd;
 }
 
 std::string BuildIni(std::size_t records) {
@@ -66,10 +72,13 @@ BenchData::BenchData(std::size_t records, std::filesystem::path directory)
     : m_records(records),
       m_directory(std::move(directory)),
       m_xmlPath(m_directory / "profile.xml"),
+      m_handXmlPath(m_directory / "hand-written.xml"),
       m_iniPath(m_directory / "profile.ini"),
-      m_xmlText(BuildXml(records)) {
+      m_xmlText(BuildXml(records, "\t", "\r\n")),
+      m_handXmlText("<!-- edited by hand -->\n" + BuildXml(records, "    ", "\n")) {
     std::filesystem::create_directories(m_directory);
     WriteFile(m_xmlPath, m_xmlText);
+    WriteFile(m_handXmlPath, m_handXmlText);
     WriteFile(m_iniPath, BuildIni(records));
 
     std::mt19937 random(kSeed);

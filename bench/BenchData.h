@@ -35,6 +35,10 @@ class BenchData {
     std::size_t Sections() const { return m_records / kKeysPerSection; }
     const std::string& XmlText() const { return m_xmlText; }
     const std::filesystem::path& XmlPath() const { return m_xmlPath; }
+    // The same records as a hand-edited file: indented by four spaces, lines
+    // ending in LF, and a comment before the root.
+    const std::string& HandXmlText() const { return m_handXmlText; }
+    const std::filesystem::path& HandXmlPath() const { return m_handXmlPath; }
     const std::filesystem::path& IniPath() const { return m_iniPath; }
     const std::filesystem::path& Directory() const { return m_directory; }
 
@@ -55,8 +59,10 @@ class BenchData {
     std::size_t m_records;
     std::filesystem::path m_directory;
     std::filesystem::path m_xmlPath;
+    std::filesystem::path m_handXmlPath;
     std::filesystem::path m_iniPath;
     std::string m_xmlText;
+    std::string m_handXmlText;
     std::vector<std::size_t> m_editedRecords;
     std::vector<std::size_t> m_deletedKeys;
 };

@@ -7,8 +7,8 @@
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
-constexpr Workload kWorkloads[] = {Workload::Load, Workload::Save, Workload::Build, Workload::Edit,
-                                   Workload::Sync};
+constexpr Workload kWorkloads[] = {Workload::Load,  Workload::HandLoad, Workload::Save,
+                                   Workload::Build, Workload::Edit,     Workload::Sync};
 
 std::string Format(const char* format, double value) {
     char text[32];
@@ -25,7 +25,8 @@ std::string Ratio(const Measurement& row, const Measurement* other) {
 }
 
 bool MovesTheFile(Workload workload) {
-    return workload == Workload::Load || workload == Workload::Save || workload == Workload::Sync;
+    return workload == Workload::Load || workload == Workload::HandLoad ||
+           workload == Workload::Save || workload == Workload::Sync;
 }
 
 }  // namespace
@@ -34,6 +35,8 @@ const char* WorkloadName(Workload workload) {
     switch (workload) {
         case Workload::Load:
             return "LOAD";
+        case Workload::HandLoad:
+            return "LOAD-HAND";
         case Workload::Save:
             return "SAVE";
         case Workload::Build:

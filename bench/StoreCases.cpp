@@ -13,10 +13,10 @@ std::shared_ptr<CProfile> NewProfile() {
     return profile;
 }
 
-TimedWork PrepareLoad(const BenchData& data) {
+TimedWork PrepareLoad(const std::filesystem::path& path) {
     auto profile = NewProfile();
-    return [profile, &data] {
-        Require(profile->Load(data.XmlPath().string()), "CProfile::Load");
+    return [profile, path] {
+        Require(profile->Load(path.string()), "CProfile::Load");
         for (std::size_t i = 0; i < profile->GetCount(); ++i) {
             const CProfileItem& item = profile->GetItem(i);
             Consume(item.GetSection().size() + item.GetKey().size() + item.GetValue().size());
@@ -74,7 +74,9 @@ TimedWork PrepareSync(const BenchData& data) {
 BenchCases StoreCases(const BenchData& data) {
     const std::string subject = "CProfile";
     return {
-        {Workload::Load, Role::Store, subject, [&data] { return PrepareLoad(data); }},
+        {Workload::Load, Role::Store, subject, [&data] { return PrepareLoad(data.XmlPath()); }},
+        {Workload::HandLoad, Role::Store, subject,
+         [&data] { return PrepareLoad(data.HandXmlPath()); }},
         {Workload::Save, Role::Store, subject, [&data] { return PrepareSave(data); }},
         {Workload::Build, Role::Store, subject, [&data] { return PrepareBuild(data); }},
         {Workload::Edit, Role::Store, subject, [&data] { return PrepareEdit(data); }},

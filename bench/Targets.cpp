@@ -25,15 +25,26 @@ std::string At(Workload workload, std::size_t records, const char* against) {
     return std::string(WorkloadName(workload)) + " at " + std::to_string(records) + " / " + against;
 }
 
-void CheckLoad(const ResultTable& table, std::size_t records, std::ostream& out) {
-    const Measurement* store = table.Store(Workload::Load, records);
-    const Measurement* pugixml = table.Find(Workload::Load, records, kPugixml);
+void CheckAgainst(const ResultTable& table, Workload workload, std::size_t records,
+                  const std::string& yardstick, double timeLimit, double memoryLimit,
+                  std::ostream& out) {
+    const Measurement* store = table.Store(workload, records);
+    const Measurement* other = table.Find(workload, records, yardstick);
     double ratio = 0;
-    if (records >= 100'000 && TimeRatio(store, pugixml, ratio)) {
-        Report(out, At(Workload::Load, records, "pugixml time"), ratio, 1.3);
-        Report(out, At(Workload::Load, records, "pugixml peak memory"),
-               store->peakMegabytes / pugixml->peakMegabytes, records == kLargest ? 0.8 : 1.5);
+    if (!TimeRatio(store, other, ratio)) return;
+    Report(out, At(workload, records, (yardstick + " time").c_str()), ratio, timeLimit);
+    if (memoryLimit > 0) {
+        Report(out, At(workload, records, (yardstick + " peak memory").c_str()),
+               store->peakMegabytes / other->peakMegabytes, memoryLimit);
     }
+}
+
+// The writer's own form, and the same records edited by hand, which a parser reads.
+void CheckLoad(const ResultTable& table, std::size_t records, std::ostream& out) {
+    if (records < 100'000) return;
+    CheckAgainst(table, Workload::Load, records, kPugixml, 1.0, 0.8, out);
+    CheckAgainst(table, Workload::HandLoad, records, kPugixml, 1.6, 1.0, out);
+    CheckAgainst(table, Workload::HandLoad, records, kLibxml2Sax, 1.8, 0, out);
 }
 
 // How many times its bare cost a workload may take at a size; 0 for no target.

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <libxml/parser.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,10 +12,10 @@
 
 namespace {
 
-TimedWork PreparePugiLoad(const BenchData& data) {
+TimedWork PreparePugiLoad(const std::filesystem::path& path) {
     auto document = std::make_shared<pugi::xml_document>();
-    return [document, &data] {
-        Require(document->load_file(data.XmlPath().c_str()), "pugixml load_file");
+    return [document, path] {
+        Require(document->load_file(path.c_str()), "pugixml load_file");
         for (const pugi::xml_node section : document->document_element().children()) {
             for (const pugi::xml_node record : section.children()) {
                 Consume(std::char_traits<char>::length(section.name()) +
@@ -22,6 +23,37 @@ TimedWork PreparePugiLoad(const BenchData& data) {
                         std::char_traits<char>::length(record.child_value()));
             }
         }
+    };
+}
+
+// libxml2 reads the file with the store's own options and tells callbacks that
+// only take the length of each name and text.
+void CountName(void* /*context*/, const xmlChar* localName, const xmlChar* /*prefix*/,
+               const xmlChar* /*uri*/, int /*namespaces*/, const xmlChar** /*namespaceList*/,
+               int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
+    Consume(std::char_traits<char>::length(reinterpret_cast<const char*>(localName)));
+}
+
+void CountText(void* /*context*/, const xmlChar* /*text*/, int length) {
+    Consume(static_cast<std::size_t>(length));
+}
+
+TimedWork PrepareSaxLoad(const std::filesystem::path& path) {
+    return [path] {
+        const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
+            xmlNewParserCtxt(), xmlFreeParserCtxt);
+        Require(parser != nullptr, "xmlNewParserCtxt");
+        *parser->sax = xmlSAXHandler{};
+        parser->sax->initialized = XML_SAX2_MAGIC;
+        parser->sax->startElementNs = CountName;
+        parser->sax->characters = CountText;
+        parser->sax->cdataBlock = CountText;
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        Require(file >= 0, "open");
+        xmlCtxtReadFd(parser.get(), file, path.c_str(), nullptr,
+                      XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_COMPACT);
+        close(file);
+        Require(parser->wellFormed != 0, "libxml2 SAX parse");
     };
 }
 
@@ -92,7 +124,12 @@ TimedWork PrepareBareEdit(const BenchData& data) {
 
 BenchCases YardstickCases(const BenchData& data) {
     return {
-        {Workload::Load, Role::Yardstick, kPugixml, [&data] { return PreparePugiLoad(data); }},
+        {Workload::Load, Role::Yardstick, kPugixml,
+         [&data] { return PreparePugiLoad(data.XmlPath()); }},
+        {Workload::HandLoad, Role::Yardstick, kPugixml,
+         [&data] { return PreparePugiLoad(data.HandXmlPath()); }},
+        {Workload::HandLoad, Role::Yardstick, kLibxml2Sax,
+         [&data] { return PrepareSaxLoad(data.HandXmlPath()); }},
         {Workload::Save, Role::Yardstick, kPugixml, [&data] { return PreparePugiSave(data); }},
         {Workload::Save, Role::Yardstick, kDurableWrite,
          [&data] { return PrepareDurableSave(data); }},

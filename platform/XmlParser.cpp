@@ -8,13 +8,22 @@
 #include <libxml/xmlerror.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/Com.h"
 #include "platform/EntityGuard.h"
+#include "platform/XmlByteOrderMark.h"
 
 namespace {
 
@@ -26,12 +35,19 @@ namespace {
 constexpr int kParseOptions =
     XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_COMPACT;
 
-// What one parse found wrong, besides what makes a document not well-formed.
+// What one parse reports to, and what it found wrong besides what makes a
+// document not well-formed.
 struct ParseState {
+    XmlContent& content;
+    xmlParserCtxtPtr document;  // the parser of the file itself, not of an entity's text
+    bool withOffsets;
+    ByteOrderMark mark;
     EntityGuard entities;
     XmlParseError error;  // the first one
     bool refused = false;
     bool outOfMemory = false;
+    std::exception_ptr thrown;  // by the content, which stopped the parse
+    std::vector<xmlDictPtr>& retiredDictionaries;
 };
 
 // The parse running on this thread; the parser's callbacks reach it here.
@@ -179,21 +195,173 @@ xmlEntityPtr GetParameterEntity(void* context, const xmlChar* name) {
     return entity;
 }
 
-// UTF-32, which the parser does not recognise by itself, by its byte-order
-// mark or by how the first '<' is written.
-const char* Utf32EncodingOf(int file) {
-    std::array<unsigned char, 4> start{};
-    if (pread(file, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size())) {
-        return nullptr;
+std::string_view TextOf(const xmlChar* text) {
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text))
+                           : std::string_view();
+}
+
+// Where the parser of the file stands, in the file's bytes, plus `ahead`
+// bytes of markup it has yet to step over; kNoOffset where its bytes are not
+// the file's (a conversion from another encoding).
+std::size_t Offset(const ParseState& state, std::size_t ahead = 0) {
+    const xmlParserInputPtr input = state.document->input;
+    if (!state.withOffsets || input == nullptr || state.document->inputNr != 1 ||
+        (input->buf != nullptr && input->buf->encoder != nullptr)) {
+        return XmlContent::kNoOffset;
     }
-    constexpr std::array<unsigned char, 4> kBigEndianMark = {0x00, 0x00, 0xFE, 0xFF};
-    constexpr std::array<unsigned char, 4> kLittleEndianMark = {0xFF, 0xFE, 0x00, 0x00};
-    constexpr std::array<unsigned char, 4> kBigEndianLess = {0x00, 0x00, 0x00, '<'};
-    constexpr std::array<unsigned char, 4> kLittleEndianLess = {'<', 0x00, 0x00, 0x00};
-    if (start == kBigEndianMark || start == kLittleEndianMark) return "UTF-32";
-    if (start == kBigEndianLess) return "UTF-32BE";
-    if (start == kLittleEndianLess) return "UTF-32LE";
-    return nullptr;
+    return static_cast<std::size_t>(input->consumed) +
+           static_cast<std::size_t>(input->cur - input->base) + ahead;
+}
+
+void Stop(void* context, ParseState& state) {
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    xmlStopParser(state.document);
+}
+
+// Hands an item to the content; what the content throws stops the parse.
+// The parser of the file carries the parse's state; those of an entity's
+// text, which the parser makes for itself, do not.
+template <typename Report>
+void Deliver(void* context, const Report& report) {
+    void* const own = static_cast<xmlParserCtxtPtr>(context)->_private;
+    ParseState* state = own != nullptr ? static_cast<ParseState*>(own) : tParse;
+    if (state == nullptr || state->thrown) return;
+    try {
+        report(*state);
+    } catch (...) {
+        state->thrown = std::current_exception();
+        Stop(context, *state);
+    }
+}
+
+#ifndef ZEMBRIT_NAMES_PER_DICTIONARY
+#define ZEMBRIT_NAMES_PER_DICTIONARY 16384
+#endif
+
+// libxml2 before 2.12 keeps every name in a dictionary whose table stops
+// growing at a few thousand slots: past that, each lookup walks chains that
+// grow with the names held, and a file of a million distinct names takes
+// minutes. The parser is handed a fresh dictionary every so many names
+// instead. The retired ones stay alive until the parse ends, as the names of
+// open elements and the document's entities still point into them.
+bool DictionaryStopsGrowing() {
+    static const bool stops = LIBXML_VERSION < 21200 && std::atoi(xmlParserVersion) < 21200;
+    return stops;
+}
+
+void RefreshDictionary(xmlParserCtxtPtr parser, ParseState& state) {
+    if (!DictionaryStopsGrowing() || parser != state.document ||
+        xmlDictSize(parser->dict) < ZEMBRIT_NAMES_PER_DICTIONARY) {
+        return;
+    }
+    state.retiredDictionaries.reserve(state.retiredDictionaries.size() + 1);
+    xmlDictPtr fresh = xmlDictCreate();
+    if (fresh == nullptr) return;
+    state.retiredDictionaries.push_back(parser->dict);
+    parser->dict = fresh;
+    // The parser tells these names by their address in its dictionary.
+    parser->str_xml = xmlDictLookup(fresh, BAD_CAST "xml", 3);
+    parser->str_xmlns = xmlDictLookup(fresh, BAD_CAST "xmlns", 5);
+    parser->str_xml_ns = xmlDictLookup(fresh, XML_XML_NAMESPACE, 36);
+}
+
+void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                    const xmlChar* /*uri*/, int /*namespaces*/, const xmlChar** /*namespaceList*/,
+                    int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
+    Deliver(context, [&](ParseState& state) {
+        RefreshDictionary(static_cast<xmlParserCtxtPtr>(context), state);
+        // The parser stands on the '>' or "/>" that ends the tag.
+        std::size_t tagEnd = Offset(state);
+        if (context == state.document && tagEnd != XmlContent::kNoOffset) {
+            tagEnd += *state.document->input->cur == '/' ? 2 : 1;
+        }
+        state.content.StartElement(TextOf(prefix), TextOf(localName), tagEnd);
+    });
+}
+
+void OnEndElement(void* context, const xmlChar* /*localName*/, const xmlChar* /*prefix*/,
+                  const xmlChar* /*uri*/) {
+    Deliver(context, [](ParseState& state) { state.content.EndElement(Offset(state)); });
+}
+
+// The parser hands over character data before or after stepping over it, as
+// it goes; a run ends where the markup after it starts, at the next '<'.
+std::size_t EndOfRun(const ParseState& state, void* context) {
+    const std::size_t here = Offset(state);
+    const xmlParserInputPtr input = state.document->input;
+    if (here == XmlContent::kNoOffset || context != state.document) return here;
+    const void* markup =
+        std::memchr(input->cur, '<', static_cast<std::size_t>(input->end - input->cur));
+    return markup == nullptr
+               ? here
+               : here + static_cast<std::size_t>(static_cast<const xmlChar*>(markup) - input->cur);
+}
+
+void OnCharacters(void* context, const xmlChar* text, int length) {
+    Deliver(context, [&](ParseState& state) {
+        state.content.Characters(
+            {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)},
+            EndOfRun(state, context));
+    });
+}
+
+void OnCData(void* context, const xmlChar* text, int length) {
+    Deliver(context, [&](ParseState& state) {
+        state.content.CDataSection(
+            {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)}, Offset(state));
+    });
+}
+
+void OnComment(void* context, const xmlChar* text) {
+    Deliver(context,
+            [&](ParseState& state) { state.content.Comment(TextOf(text), Offset(state)); });
+}
+
+void OnProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+    Deliver(context, [&](ParseState& state) {
+        state.content.ProcessingInstruction(TextOf(target), TextOf(data), Offset(state));
+    });
+}
+
+// The declaration has been read by now: a byte-order mark that says one
+// encoding and a declaration that names another contradict each other.
+void OnStartDocument(void* context) {
+    auto* const parser = static_cast<xmlParserCtxtPtr>(context);
+    ParseState* state = tParse;
+    const xmlChar* declared = parser->input != nullptr && parser->input->encoding != nullptr
+                                  ? parser->input->encoding
+                                  : parser->encoding;
+    if (state != nullptr && declared != nullptr &&
+        !MarkAllowsDeclaration(state->mark, TextOf(declared))) {
+        try {
+            Refuse(parser, *state,
+                   "the byte-order mark says " + std::string(NameOf(state->mark)) +
+                       " but the declaration says " + std::string(TextOf(declared)));
+        } catch (const std::bad_alloc&) {
+            state->outOfMemory = true;
+        }
+        return;
+    }
+    xmlSAX2StartDocument(context);
+}
+
+void StreamInsteadOfBuilding(xmlSAXHandler& sax) {
+    sax.startDocument = OnStartDocument;
+    sax.startElementNs = OnStartElement;
+    sax.endElementNs = OnEndElement;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.characters = OnCharacters;
+    sax.ignorableWhitespace = OnCharacters;
+    sax.cdataBlock = OnCData;
+    sax.comment = OnComment;
+    sax.processingInstruction = OnProcessingInstruction;
+}
+
+std::array<unsigned char, 4> FirstBytes(int file) {
+    std::array<unsigned char, 4> start{};
+    if (pread(file, start.data(), start.size(), 0) != static_cast<ssize_t>(start.size())) return {};
+    return start;
 }
 
 // The parser takes a NUL character for the end of the text, so a document
@@ -213,30 +381,97 @@ struct ParserFree {
     void operator()(xmlParserCtxtPtr parser) const { xmlFreeParserCtxt(parser); }
 };
 
+struct DocumentFree {
+    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
+};
+
+// The dictionaries a parse retired, freed once nothing can point into them.
+class RetiredDictionaries {
+  public:
+    RetiredDictionaries() = default;
+    ~RetiredDictionaries() {
+        for (xmlDictPtr dictionary : m_dictionaries) xmlDictFree(dictionary);
+    }
+    RetiredDictionaries(const RetiredDictionaries&) = delete;
+    RetiredDictionaries& operator=(const RetiredDictionaries&) = delete;
+
+    std::vector<xmlDictPtr>& List() { return m_dictionaries; }
+
+  private:
+    std::vector<xmlDictPtr> m_dictionaries;
+};
+
+// A file descriptor, closed when it goes out of scope.
+class OpenFile {
+  public:
+    // Not blocking: a FIFO without a writer must not hold the caller up.
+    explicit OpenFile(const std::string& path)
+        : m_file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (m_file >= 0) close(m_file);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int Descriptor() const { return m_file; }
+
+  private:
+    int m_file;
+};
+
+// Why the file cannot be parsed at all, or empty.
+std::string WhyUnreadable(const OpenFile& file) {
+    struct stat info {};
+    if (file.Descriptor() < 0 || fstat(file.Descriptor(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "it is a directory";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    return {};
+}
+
 }  // namespace
 
-XmlDocumentPtr ParseXmlFile(int file, const std::string& path, XmlParseError& error) {
+bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets,
+                  XmlParseError& error) {
+    error = {};
+    const OpenFile file(path);
+    error.reason = WhyUnreadable(file);
+    if (!error.reason.empty()) return false;
+
     PrepareParser();
+    RetiredDictionaries retired;
     const std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlNewParserCtxt());
     if (!parser) throw CComError(E_OUTOFMEMORY, "out of memory while parsing " + path);
     parser->sax->serror = OnError;
     parser->sax->getEntity = GetEntity;
     parser->sax->getParameterEntity = GetParameterEntity;
+    StreamInsteadOfBuilding(*parser->sax);
 
-    ParseState state;
-    XmlDocumentPtr document;
+    const std::array<unsigned char, 4> start = FirstBytes(file.Descriptor());
+    ParseState state{.content = content,
+                     .document = parser.get(),
+                     .withOffsets = withOffsets,
+                     .mark = ByteOrderMarkOf(start),
+                     .entities = {},
+                     .error = {},
+                     .refused = false,
+                     .outOfMemory = false,
+                     .thrown = nullptr,
+                     .retiredDictionaries = retired.List()};
+    parser->_private = &state;
+    std::unique_ptr<xmlDoc, DocumentFree> document;
     {
         const ParseScope scope(state);
         const OtherErrorScope otherErrors(parser.get());
-        document.reset(
-            xmlCtxtReadFd(parser.get(), file, path.c_str(), Utf32EncodingOf(file), kParseOptions));
+        document.reset(xmlCtxtReadFd(parser.get(), file.Descriptor(), path.c_str(),
+                                     EncodingToAnnounce(start), kParseOptions));
     }
+    if (state.thrown) std::rethrow_exception(state.thrown);
     if (state.outOfMemory) throw CComError(E_OUTOFMEMORY, "out of memory while parsing " + path);
-    if (document && !state.refused && !StoppedAtTheEnd(parser.get(), file)) {
+    if (document && !state.refused && !StoppedAtTheEnd(parser.get(), file.Descriptor())) {
         Refuse(parser.get(), state, "a NUL character, which XML does not allow");
     }
-    if (document && !state.refused) return document;
+    if (document && !state.refused) return true;
     error = state.error;
     if (error.reason.empty()) error.reason = "the document is not well-formed";
-    return nullptr;
+    return false;
 }

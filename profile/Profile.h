@@ -20,7 +20,6 @@
 #include "profile/ProfileItem.h"
 
 class ProfileLock;
-class XmlDocument;
 namespace zembrit::detail {
 struct ProfileLocation;
 }
@@ -143,7 +142,7 @@ class ZEMBRIT_API CProfile {
     bool ReadFile(const std::string& path);
     // Reads and indexes the file's records; false after telling why, with
     // `failure` saying where the file is not XML.
-    bool ReadRecords(XmlDocument& document, std::optional<LoadFailure>& failure);
+    bool ReadRecords(std::optional<LoadFailure>& failure);
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
     std::optional<UnwritableRecord> WriteDocument(

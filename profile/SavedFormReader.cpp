@@ -1,5 +1,6 @@
 #include "profile/SavedFormReader.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "profile/ByteClasses.h"
@@ -56,17 +57,27 @@ class SavedFormParser {
 
   private:
     // Runs `step`, which takes one item, with at least the source's lookahead
-    // or the rest of the file ahead; when it fails short of the file's end,
-    // again from the item's start with twice as much ahead.
+    // or the rest of the file ahead. When it fails for want of text, short of
+    // the file's end, again from the item's start with twice as much ahead;
+    // when it fails at bytes it had in full, the file is not in the form.
     template <typename Step>
     bool TakeItem(const Step& step) {
         for (std::size_t wanted = m_source.Lookahead();; wanted *= 2) {
             m_text = m_source.Fill(m_text, wanted);
             const std::string_view start = m_text;
+            m_itemStart = start.data();
+            m_needed = 0;
             if (step()) return true;
-            if (m_source.AtEnd()) return false;
+            if (m_source.AtEnd() || m_needed <= start.size()) return false;
             m_text = start;
         }
+    }
+
+    // Fails a step that wanted `bytes` bytes from where it stands to tell.
+    bool Fail(std::size_t bytes) {
+        m_needed =
+            std::max(m_needed, static_cast<std::size_t>(m_text.data() - m_itemStart) + bytes);
+        return false;
     }
 
     // The line that starts a section, or the end of the root.
@@ -108,7 +119,7 @@ class SavedFormParser {
     }
 
     bool Take(std::string_view expected) {
-        if (!m_text.starts_with(expected)) return false;
+        if (!m_text.starts_with(expected)) return Fail(expected.size());
         m_text.remove_prefix(expected.size());
         return true;
     }
@@ -117,7 +128,7 @@ class SavedFormParser {
     bool TakeNameAndLineEnd(std::string_view name) {
         if (!m_text.starts_with(name) ||
             m_text.substr(name.size(), kTagEndLine.size()) != kTagEndLine) {
-            return false;
+            return Fail(name.size() + kTagEndLine.size());
         }
         m_text.remove_prefix(name.size() + kTagEndLine.size());
         return true;
@@ -137,7 +148,10 @@ class SavedFormParser {
         if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80) {
             length = UnescapedNameLength(m_text, length);
         }
-        if (length == 0) return false;
+        // A name that ends where the text read so far does may go on beyond it.
+        if (length == 0 || length + kLongestCharacter > m_text.size()) {
+            return Fail(length + kLongestCharacter);
+        }
         name = m_text.substr(0, length);
         m_text.remove_prefix(length);
         return true;
@@ -172,7 +186,7 @@ class SavedFormParser {
         char32_t c = 0;
         if (m_text.empty() || static_cast<unsigned char>(m_text[0]) < 0x80 ||
             !DecodeUtf8(m_text, length, c) || !IsXmlChar(c)) {
-            return false;
+            return Fail(kLongestCharacter);
         }
         value.append(m_text.substr(0, length));
         m_text.remove_prefix(length);
@@ -189,8 +203,13 @@ class SavedFormParser {
         return false;
     }
 
+    // Of a character in UTF-8.
+    static constexpr std::size_t kLongestCharacter = 4;
+
     Source& m_source;
     std::string_view m_text;
+    const char* m_itemStart = nullptr;  // where the item being taken starts
+    std::size_t m_needed = 0;           // bytes from there the failed steps wanted to tell
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ class ProfileIndex;
 class ProfileItems;
 
 // Reads a file in exactly the form Save writes it (SavedForm.h) straight from
-// its bytes, without building a document: the same records that ReadDocument
+// its bytes, without an XML parser: the same records that ReadXmlFile
 // gives for it. False at the first thing that form does not hold (a
 // declaration, comment, CDATA section, attribute, entity reference other than
 // the predefined ones and &#13;, other white space or line ends, a name with a

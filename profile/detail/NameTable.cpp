@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 std::size_t NameTable::Distance(std::size_t from, std::size_t to) const {
     return to >= from ? to - from : to + m_slots.size() - from;
@@ -19,6 +20,7 @@ void NameTable::Rehash(std::size_t slotCount) {
     for (const Slot& entry : old) {
         if (entry.number != kFree) Insert(entry);
     }
+    if (m_single.number != kFree) Insert(std::exchange(m_single, Slot{}));
 }
 
 void NameTable::CheckFits(std::size_t number) {
@@ -31,6 +33,7 @@ std::size_t NameTable::SlotsFor(std::size_t count) {
 }
 
 void NameTable::Reserve(std::size_t more) {
+    if (m_slots.empty() && m_count + more <= 1) return;
     const std::size_t slotCount = SlotsFor(m_count + more);
     if (slotCount > m_slots.size()) Rehash(slotCount);
 }
@@ -38,7 +41,9 @@ void NameTable::Reserve(std::size_t more) {
 void NameTable::AddMissing(const Lookup& lookup, std::size_t number) {
     CheckFits(number);
     const Slot entry{lookup.hash, static_cast<std::uint32_t>(number)};
-    if (4 * (m_count + 1) > 3 * m_slots.size()) {
+    if (m_slots.empty() && m_count == 0) {
+        m_single = entry;
+    } else if (4 * (m_count + 1) > 3 * m_slots.size()) {
         Rehash(std::max(SlotsFor(m_count + 1), 2 * m_slots.size()));
         Insert(entry);
     } else if (lookup.slot == npos) {
@@ -66,6 +71,9 @@ void NameTable::EraseSlot(std::size_t hole) {
 }
 
 void NameTable::Renumber(const std::vector<std::size_t>& newNumber) {
+    if (m_single.number != kFree) {
+        m_single.number = static_cast<std::uint32_t>(newNumber[m_single.number]);
+    }
     for (Slot& slot : m_slots) {
         if (slot.number != kFree) slot.number = static_cast<std::uint32_t>(newNumber[slot.number]);
     }
@@ -73,5 +81,6 @@ void NameTable::Renumber(const std::vector<std::size_t>& newNumber) {
 
 void NameTable::Clear() {
     m_slots = std::vector<Slot>();
+    m_single = Slot{};
     m_count = 0;
 }

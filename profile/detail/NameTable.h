@@ -12,7 +12,8 @@
 // each key of a section, or each section of the index. An open-addressing
 // table with linear probing: each used slot holds a number and 32 bits of its
 // name's hash. The names stay where they are, read through `nameOf(number)`,
-// so slots stay small and need no allocation.
+// so slots stay small and need no allocation. A table of one name, as most
+// sections with one key have, holds it without any slots.
 class NameTable {
   public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -28,7 +29,11 @@ class NameTable {
     template <typename NameOf>
     Lookup Look(const NameOf& nameOf, std::string_view name) const {
         const std::uint32_t hash = NameHash(name);
-        if (m_slots.empty()) return {hash, npos, npos};
+        if (m_slots.empty()) {
+            const bool found = m_single.number != kFree && m_single.hash == hash &&
+                               SameName(nameOf(m_single.number), name);
+            return {hash, found ? m_single.number : npos, npos};
+        }
         const std::size_t slot = FindSlot(nameOf, name, hash);
         const std::uint32_t number = m_slots[slot].number;
         return number == kFree ? Lookup{hash, npos, slot} : Lookup{hash, number, npos};
@@ -50,6 +55,11 @@ class NameTable {
     template <typename NameOf>
     bool AddRun(const NameOf& nameOf, std::size_t first, std::size_t end) {
         CheckFits(end - 1);
+        if (m_count == 0 && end - first == 1) {
+            m_single = Slot{NameHash(nameOf(first)), static_cast<std::uint32_t>(first)};
+            m_count = 1;
+            return true;
+        }
         // The table grows once for the whole run, so no name needs a second look.
         Reserve(end - first);
         bool allNew = true;
@@ -73,7 +83,14 @@ class NameTable {
     // Forgets the name; returns the number it had, or npos.
     template <typename NameOf>
     std::size_t Erase(const NameOf& nameOf, std::string_view name) {
-        if (m_slots.empty()) return npos;
+        if (m_slots.empty()) {
+            const std::size_t number = Look(nameOf, name).number;
+            if (number != npos) {
+                m_single = Slot{};
+                m_count = 0;
+            }
+            return number;
+        }
         const std::size_t slot = FindSlot(nameOf, name, NameHash(name));
         const std::uint32_t number = m_slots[slot].number;
         if (number == kFree) return npos;
@@ -125,5 +142,6 @@ class NameTable {
     void Rehash(std::size_t slotCount);
 
     std::vector<Slot> m_slots;  // at least four, or empty
+    Slot m_single;              // the one name of a table without slots
     std::size_t m_count = 0;
 };

@@ -111,7 +111,7 @@ SectionName ProfileIndex::NameFor(const Lookup& lookup, std::string_view section
 }
 
 const ProfileIndex::Positions& ProfileIndex::SectionPositions(std::string_view section) const {
-    static const Positions none;
+    static const Positions none{};
     const std::size_t found = FindSection(section);
     return found == npos ? none : m_sections[found].positions;
 }
@@ -141,7 +141,7 @@ ProfileIndex::Positions ProfileIndex::RemovePair(std::string_view section, std::
     Positions& positions = sectionIndex.positions;
     Positions removed;
     if (sectionIndex.keyRepeated) {
-        std::erase_if(positions, [&](std::uint32_t position) {
+        positions.EraseIf([&](std::uint32_t position) {
             const bool match = SameName(m_items[position].GetKey(), key);
             if (match) removed.push_back(position);
             return match;

@@ -9,6 +9,7 @@
 
 #include "profile/SectionName.h"
 #include "profile/detail/NameTable.h"
+#include "profile/detail/PositionList.h"
 
 class ProfileItems;
 
@@ -21,7 +22,7 @@ class ProfileItems;
 class ProfileIndex {
   public:
     // 32 bits, as in the key tables: half the memory of a million records' positions.
-    using Positions = std::vector<std::uint32_t>;
+    using Positions = PositionList;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     explicit ProfileIndex(const ProfileItems& items) : m_items(items) {}

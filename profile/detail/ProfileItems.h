@@ -97,8 +97,8 @@ class ProfileItems {
     // Segment s holds 2^s times as many records as the first.
     static constexpr std::size_t kFirstSegmentShift = 8;
     // Pages are backed this many records ahead, each run in one call rather
-    // than a fault per page (under a MiB a call).
-    static constexpr std::size_t kPreparedRecords = 8192;
+    // than a fault per page (160 KiB a call: what is backed ahead unused counts in the peak).
+    static constexpr std::size_t kPreparedRecords = 2048;
 
     struct Place {
         std::size_t segment;

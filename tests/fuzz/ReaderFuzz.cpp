@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/XmlDom.h"
+#include "platform/XmlParser.h"
 #include "profile/NameRule.h"
 #include "profile/Profile.h"
 #include "profile/SavedFormReader.h"
@@ -45,15 +45,13 @@ bool CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
     // Read a few bytes at a time, every item crosses the edge of what has been read.
     std::vector<Record> inPieces;
     if (ReadSavedFormFile(path, CollectInto(inPieces), 7) != accepted) std::abort();
-    const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
-    const bool parsed = document->Load(path);
+    std::vector<Record> records;
+    XmlParseError error;
+    const bool parsed = ReadXmlFile(path, CollectInto(records), {}, error);
     // The direct reader is never less strict than the document reader.
     if (accepted && !parsed) std::abort();
     if (!accepted) return parsed;
-    if (inPieces != direct) std::abort();
-    std::vector<Record> records;
-    ReadDocument(document->DocumentElement(), CollectInto(records));
-    if (records != direct) std::abort();
+    if (inPieces != direct || records != direct) std::abort();
     return parsed;
 }
 

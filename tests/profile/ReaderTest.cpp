@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "platform/XmlParser.h"
+#include "profile/ProfileReader.h"
 
 using test::Record;
 using test::RecordsOf;
 using test::TempDir;
 
 namespace {
+
+// ASCII text in UTF-16, after its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
 
 struct ReaderTest : ::testing::Test {
     test::ComScope com;
@@ -47,6 +56,24 @@ TEST_F(ReaderTest, MapsTheDocumentToRecords) {
          "Recent_x0020_File_x0020_List></xml>",
          {{"Recent File List", "1st", "v"}}},
         {"\xEF\xBB\xBF<xml><S><k>\xC3\xA9</k></S></xml>", {{"S", "k", "\xC3\xA9"}}},
+        {"\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><xml><S><k>v</k></S></xml>",
+         {{"S", "k", "v"}}},
+        // Each CDATA section is a node of its own, also next to another.
+        {"<xml><S><![CDATA[a]]><![CDATA[b]]>c<![CDATA[d]]></S></xml>",
+         {{"S", "#cdata-section", "a"},
+          {"S", "#cdata-section", "b"},
+          {"S", "#text", "c"},
+          {"S", "#cdata-section", "d"}}},
+        {"<xml><S><k><![CDATA[a]]><![CDATA[b]]></k></S></xml>", {{"S", "k", "ab"}}},
+        // A value leaves out white space alone beside element children, at every depth.
+        {"<xml><S><k>\n <a>1</a>\n <b> </b>\n</k></S></xml>", {{"S", "k", "1 "}}},
+        {"<xml><S><k> <a>\n<c> x </c>\n</a> <b>\t</b> </k></S></xml>", {{"S", "k", " x \t"}}},
+        {"<xml><S><k>a <b>v</b> c</k></S></xml>", {{"S", "k", "a v c"}}},
+        {"<xml><S><k> <!--c--> <?pi x?> </k><j><![CDATA[ ]]> <a/></j></S></xml>",
+         {{"S", "k", "   "}, {"S", "j", " "}}},
+        {"<!DOCTYPE xml [<!ENTITY e ' '><!ENTITY f '<a>1</a>'>]>"
+         "<xml><S><k>&e;&f;&e;</k><j>&e;x&e;</j></S></xml>",
+         {{"S", "k", "1"}, {"S", "j", " x "}}},
     };
     for (const auto& [xml, records] : cases) EXPECT_EQ(Load(xml), records) << xml;
     EXPECT_TRUE(boxes.boxes.empty());
@@ -69,10 +96,13 @@ TEST_F(ReaderTest, AnEscapeOfWhatXmlCannotCarryStaysAsWritten) {
 }
 
 TEST_F(ReaderTest, ReadsUtf16WithAByteOrderMark) {
-    const std::string ascii = "<xml><S><k>v</k></S></xml>";
-    std::string utf16 = "\xFF\xFE";
-    for (const char c : ascii) utf16 += {c, '\0'};
-    EXPECT_EQ(Load(utf16), (std::vector<Record>{{"S", "k", "v"}}));
+    for (const bool bigEndian : {false, true}) {
+        EXPECT_EQ(Load(Utf16("<xml><S><k>v</k></S></xml>", bigEndian)),
+                  (std::vector<Record>{{"S", "k", "v"}}));
+        EXPECT_EQ(Load(Utf16("<?xml version='1.0' encoding='UTF-16'?><xml><S><k>v</k></S></xml>",
+                             bigEndian)),
+                  (std::vector<Record>{{"S", "k", "v"}}));
+    }
 }
 
 // The direct reader indexes sections as it goes; when the file turns out not
@@ -92,6 +122,26 @@ TEST_F(ReaderTest, AFileLeavingTheWritersFormLateIsIndexedOnce) {
     EXPECT_EQ(profile.GetCount(), 1u);
     EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"B", "k", "2"}}));
     EXPECT_EQ(profile.GetSectionNames(), (std::vector<std::string>{"B"}));
+}
+
+// Far more distinct names than one of the parser's name dictionaries takes:
+// read as a file of few names is, and as strictly.
+TEST_F(ReaderTest, ManyDistinctNamesReadAsFewDo) {
+    std::string file = "<xml xmlns:p='urn:p'>";
+    std::vector<Record> expected;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        file += "<s" + n + " xml:lang='en'><p:k" + n + " xmlns:q='urn:q' q:a='1'>" + n + "</p:k" +
+                n + "></s" + n + ">";
+        expected.emplace_back("s" + n, "p:k" + n, n);
+    }
+    EXPECT_EQ(Load(file + "</xml>"), expected);
+    for (const char* mistake : {"<t a='1' a='2'/>", "<t></s1>", "<p:t></q:t>"}) {
+        test::WriteBytes(dir / "p.xml", file + mistake + "</xml>");
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        EXPECT_FALSE(profile.Load(dir / "p.xml")) << mistake;
+    }
 }
 
 TEST_F(ReaderTest, LoadingAgainReplacesTheRecords) {
@@ -166,6 +216,12 @@ TEST_F(ReaderTest, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
         {"duplicate attribute", "<xml><S a='1' a='2'><k>v</k></S></xml>"},
         {"< in an attribute value", "<xml><S a='<'><k>v</k></S></xml>"},
         {"unknown encoding", "<?xml version='1.0' encoding='x-no-such-encoding'?><xml/>"},
+        {"UTF-8 mark, Latin-1 declared",
+         "\xEF\xBB\xBF<?xml version='1.0' encoding='iso-8859-1'?><xml><S><k>v</k></S></xml>"},
+        {"UTF-16 mark, UTF-8 declared",
+         Utf16("<?xml version='1.0' encoding='utf-8'?><xml><S><k>v</k></S></xml>")},
+        {"UTF-16 big-endian mark, little-endian declared",
+         Utf16("<?xml version='1.0' encoding='UTF-16LE'?><xml><S><k>v</k></S></xml>", true)},
     };
     for (const auto& [what, bytes] : cases) {
         boxes.boxes.clear();
@@ -213,6 +269,66 @@ TEST_F(ReaderTest, AnExplicitSaveAfterAFailedLoadWritesAsAsked) {
     profile.AddItem("S", "k", "v");
     EXPECT_TRUE(profile.Save());
     EXPECT_EQ(Load(test::ReadBytes(dir / "bad.xml")), (std::vector<Record>{{"S", "k", "v"}}));
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A span as the text it covers: "kind|space|whole|content".
+std::vector<std::string> SpanTexts(const std::string& file, const std::vector<FileSpan>& spans) {
+    const auto text = [&file](const ByteSpan& span) {
+        return span.begin <= span.end && span.end <= file.size()
+                   ? file.substr(span.begin, span.end - span.begin)
+                   : std::string("out of the file");
+    };
+    std::vector<std::string> texts;
+    for (const FileSpan& span : spans) {
+        texts.push_back((span.kind == FileSpan::Kind::Section ? "S|" : "R|") + text(span.space) +
+                        "|" + text(span.whole) + "|" + text(span.content));
+    }
+    return texts;
+}
+
+TEST(Reader, GivesWhereEachSectionAndRecordStandsInTheFile) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"<xml>\n  <A>\n    <k>v</k>\n    <!-- c -->\n  </A>\n</xml>\n",
+         {"S|\n  |<A>\n    <k>v</k>\n    <!-- c -->\n  </A>|\n    <k>v</k>\n    <!-- c -->\n  ",
+          "R|\n    |<k>v</k>|v", "R|\n    |<!-- c -->| c "}},
+        {"<!-- top --><xml a='1'><A x='y'>hi <k a='1'/><![CDATA[<x>]]><?p d?></A><B/>"
+         "<C><k>a<b>\n</b></k></C></xml>",
+         {"S||<A x='y'>hi <k a='1'/><![CDATA[<x>]]><?p d?></A>|hi <k a='1'/><![CDATA[<x>]]><?p d?>",
+          "R||hi |hi ", "R||<k a='1'/>|", "R||<![CDATA[<x>]]>|<x>", "R||<?p d?>|p d", "S||<B/>|",
+          "S||<C><k>a<b>\n</b></k></C>|<k>a<b>\n</b></k>", "R||<k>a<b>\n</b></k>|a<b>\n</b>"}},
+        {"\xEF\xBB\xBF<!DOCTYPE xml [<!ENTITY e '<a>1</a>'>]>\r\n<xml>\r\n\t<A><k >&e;&amp;"
+         "\xC3\xA9</k ></A>\r\n</xml>",
+         {"S|\r\n\t|<A><k >&e;&amp;\xC3\xA9</k ></A>|<k >&e;&amp;\xC3\xA9</k >",
+          "R||<k >&e;&amp;\xC3\xA9</k >|&e;&amp;\xC3\xA9"}},
+        // Long text beyond ASCII, which the parser hands over in pieces.
+        {"<xml><A>" + Repeat("\xC3\xA9", 450) + "<k>" + Repeat("\xC3\xA9", 300) + "</k></A></xml>",
+         {"S||<A>" + Repeat("\xC3\xA9", 450) + "<k>" + Repeat("\xC3\xA9", 300) + "</k></A>|" +
+              Repeat("\xC3\xA9", 450) + "<k>" + Repeat("\xC3\xA9", 300) + "</k>",
+          "R||" + Repeat("\xC3\xA9", 450) + "|" + Repeat("\xC3\xA9", 450),
+          "R||<k>" + Repeat("\xC3\xA9", 300) + "</k>|" + Repeat("\xC3\xA9", 300)}},
+        // The bytes of a file in another encoding are not its text's.
+        {"<?xml version='1.0' encoding='iso-8859-1'?><xml><A><k>caf\xE9</k></A></xml>", {}},
+    };
+    TempDir dir;
+    for (const auto& [file, expected] : cases) {
+        test::WriteBytes(dir / "p.xml", file);
+        std::vector<FileSpan> spans;
+        XmlParseError error;
+        std::size_t records = 0;
+        ASSERT_TRUE(ReadXmlFile(
+            dir / "p.xml",
+            [&records](std::string_view, std::string_view, const std::string&) { ++records; }, {},
+            error, &spans))
+            << error.reason;
+        EXPECT_GT(records, 0u) << file;
+        EXPECT_EQ(SpanTexts(file, spans), expected) << file;
+    }
 }
 
 TEST(Reader, WithoutTheComponentRuntimeTheDocumentCannotBeCreated) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "platform/XmlDom.h"
+#include "platform/XmlParser.h"
 #include "profile/SavedFormReader.h"
 
 using test::Record;
@@ -39,13 +39,11 @@ Reading ReadDirectly(const std::string& text) {
 }
 
 std::vector<Record> ReadAsDocument(const std::string& text) {
-    test::ComScope com;
     test::TempDir dir;
     test::WriteBytes(dir / "p.xml", text);
-    const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
-    EXPECT_TRUE(document->Load(dir / "p.xml")) << text;
     std::vector<Record> records;
-    ReadDocument(document->DocumentElement(), CollectInto(records));
+    XmlParseError error;
+    EXPECT_TRUE(ReadXmlFile(dir / "p.xml", CollectInto(records), {}, error)) << text;
     return records;
 }
 

@@ -246,6 +246,19 @@ TEST(HostileFiles, WhatIsNoRegularFileFailsToLoadWithoutWaiting) {
     }
 }
 
+// A file that leaves the writer's form at its first bytes is handed to the
+// parser there and then, however large it is: nothing more of it is read to
+// tell that it is not in the form.
+TEST(HostileFiles, AHugeFileNotInTheWritersFormFailsAtItsFirstMistake) {
+    TempDir dir;
+    const std::string file = dir / "p.xml";
+    test::WriteBytes(file, "<?xml version='1.0'?><xml><S><k>v</k></S>");
+    ASSERT_EQ(truncate(file.c_str(), off_t{16} << 30), 0);  // NUL bytes up to 16 GiB, sparse
+    const LoadProbeRun run = RunLoadProbe(file, {20, 256});
+    ASSERT_TRUE(EndedNormally(run));
+    EXPECT_TRUE(Failed(run)) << run.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, HostileInput, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 

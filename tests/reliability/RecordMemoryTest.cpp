@@ -68,6 +68,28 @@ TEST_P(RecordMemory, ALongSectionNameIsHeldOnceForAllItsRecords) {
     EXPECT_LE(run.peakKiB / 1024, kPeakBoundMiB);
 }
 
+// A section of one record, as a profile of many small sections has, holds
+// its record's position and key without tables of their own: a million such
+// sections stay well under what a heap block for each would take.
+TEST(SectionMemory, AMillionOneRecordSectionsTakeLittleBeyondTheirRecords) {
+#ifdef RELIABILITY_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's own bookkeeping of every block comes on top";
+#endif
+    TempDir dir;
+    const std::string file = dir / "sections.xml";
+    std::string text = "<xml>\r\n";
+    for (int i = 0; i < 1000000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\t<s" + n + ">\r\n\t\t<k>" + n + "</k>\r\n\t</s" + n + ">\r\n";
+    }
+    test::WriteBytes(file, text + "</xml>\r\n");
+
+    const LoadProbeRun run = RunLoadProbe(file, kLimits);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_NE(run.output.find("result=loaded\nrecords=1000000\n"), std::string::npos) << run.output;
+    EXPECT_LE(run.peakKiB / 1024, 280);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, RecordMemory, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 

@@ -12,7 +12,7 @@ cd "$WORK" || exit 1
 # of a pipe) still counts.
 fail() {
     echo "FAIL: $*" >&2
-    echo "$*" >>"$OUT/failures"
+    echo "$*" >>"$OUT/failed-checks"
 }
 
 run() {
@@ -52,7 +52,7 @@ expect_file() {
 
 finish() {
     local failures=0
-    [[ -e $OUT/failures ]] && failures=$(wc -l <"$OUT/failures")
+    [[ -e $OUT/failed-checks ]] && failures=$(wc -l <"$OUT/failed-checks")
     if ((failures > 0)); then
         echo "$failures check(s) failed" >&2
         exit 1
