@@ -123,8 +123,9 @@ class SavedFormParser {
         return true;
     }
 
-    // An element name as the writer writes one: no colon, and beyond ASCII
-    // only characters that every edition of XML allows in a name.
+    // An element name as the writer writes one: no colon, beyond ASCII only
+    // characters that every edition of XML allows in a name, and no longer
+    // than any reader takes.
     bool TakeName(std::string_view& name) {
         std::size_t length = 0;
         if (!m_text.empty() && IsInByteClass(m_text[0], kNameStartByte)) {
@@ -137,7 +138,7 @@ class SavedFormParser {
         if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80) {
             length = UnescapedNameLength(m_text, length);
         }
-        if (length == 0) return false;
+        if (length == 0 || length > kMaxElementNameLength) return false;
         name = m_text.substr(0, length);
         m_text.remove_prefix(length);
         return true;
