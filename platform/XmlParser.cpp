@@ -122,8 +122,9 @@ void OnOtherError(void* context, xmlErrorPtr error) {
     const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
     try {
         if (error->code == XML_I18N_CONV_FAILED || error->code == XML_IO_ENCODER) {
-            if (state->conversionFailure.empty())
+            if (state->conversionFailure.empty()) {
                 state->conversionFailure = OneLine(error->message);
+            }
             return;
         }
         Note(*state, OneLine(error->message), input != nullptr ? input->line : 0,

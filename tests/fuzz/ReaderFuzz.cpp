@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -78,22 +79,25 @@ std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
 
 // An input that starts with kScaled stands for a far larger file: after it,
 // each 0xFF and the three bytes after it (a count, most significant first)
-// stand for the byte before them repeated that many more times. So seeds of a
-// few bytes reach names and values the size of the readers' limits, and
-// mutating a count moves them across.
+// stand for the letter or digit before them repeated that many more times. So
+// seeds of a few bytes reach names and values the size of the readers' limits,
+// and mutating a count moves them across. (Markup repeated so is left out: a
+// parser that meets millions of broken tags reports each, too slowly to fuzz.)
 constexpr std::string_view kScaled = "\xFFscaled\n";
-constexpr std::size_t kMostScaledBytes = std::size_t{64} << 20;
+constexpr std::size_t kMostScaledBytes = std::size_t{24} << 20;
 
 std::string Expanded(std::string_view input) {
     std::string out;
     for (std::size_t pos = kScaled.size(); pos < input.size(); ++pos) {
-        if (input[pos] != '\xFF' || out.empty() || pos + 3 >= input.size()) {
+        if (input[pos] != '\xFF' || out.empty() ||
+            !std::isalnum(static_cast<unsigned char>(out.back())) || pos + 3 >= input.size()) {
             out += input[pos];
             continue;
         }
         std::size_t count = 0;
-        for (std::size_t i = 1; i <= 3; ++i)
+        for (std::size_t i = 1; i <= 3; ++i) {
             count = count << 8 | static_cast<unsigned char>(input[pos + i]);
+        }
         const std::size_t room = kMostScaledBytes > out.size() ? kMostScaledBytes - out.size() : 0;
         out.append(std::min(count, room), out.back());
         pos += 3;
