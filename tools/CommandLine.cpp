@@ -6,6 +6,7 @@
 
 #include "tools/Commands.h"
 #include "tools/Console.h"
+#include "tools/ProfilePath.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ ExitCode CommandLine::Run() const {
             return command.run(m_args);
         } catch (const std::bad_alloc&) {
             // Every command works on its FILE: say which one ran out of memory.
-            throw ToolError(m_args.file + ": out of memory");
+            throw ToolError(AbsoluteProfilePath(m_args.file) + ": out of memory");
         }
     }
     return ExitCode::failure;  // the parse requires a command
