@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/AttributeLimit.h"
+
 namespace {
 
 std::string NameOf(const xmlEntity* entity) { return reinterpret_cast<const char*>(entity->name); }
@@ -15,18 +17,29 @@ std::string_view ReplacementOf(const xmlEntity* entity) {
             static_cast<std::size_t>(std::max(entity->length, 0))};
 }
 
+// What a text without references adds, markup counted as the nodes it makes.
+std::size_t CostOfText(std::string_view text) {
+    return text.size() +
+           EntityGuard::kMarkupCost * static_cast<std::size_t>(std::ranges::count(text, '<'));
+}
+
 }  // namespace
 
 bool EntityGuard::Admit(xmlDoc* document, xmlEntity* entity) {
     m_admitting = NameOf(entity);
     const std::optional<Expansion> expansion = Expand(document, entity, 1);
-    if (!expansion) return false;
-    m_spent += expansion->cost;
-    if (m_spent > kMaxExpansion) {
-        return Refuse("expanding entity '" + m_admitting + "' would make entities add more than " +
-                      std::to_string(kMaxExpansion >> 20) + " MiB to the document");
-    }
-    return true;
+    return expansion && Spend(expansion->cost, "entity '" + m_admitting + "'");
+}
+
+bool EntityGuard::AdmitParameter(const xmlEntity* entity) {
+    return Spend(CostOfText(ReplacementOf(entity)), "parameter entity '" + NameOf(entity) + "'");
+}
+
+bool EntityGuard::Spend(std::size_t cost, const std::string& what) {
+    m_spent += cost;
+    if (m_spent <= kMaxExpansion) return true;
+    return Refuse("expanding " + what + " would make entities add more than " +
+                  std::to_string(kMaxExpansion >> 20) + " MiB to the document");
 }
 
 bool EntityGuard::Refuse(const std::string& why) {
@@ -54,6 +67,12 @@ std::optional<EntityGuard::Expansion> EntityGuard::Expand(xmlDoc* document, xmlE
                std::to_string(kMaxDepth) + " deep");
         return std::nullopt;
     }
+    const std::string_view text = ReplacementOf(entity);
+    if (MostAttributesInATag(text) > kMaxAttributes) {
+        Refuse("entity '" + name + "' holds an element with more than " +
+               std::to_string(kMaxAttributes) + " attributes, more than the reader takes");
+        return std::nullopt;
+    }
     if (!m_open.insert(entity).second) {
         Refuse(name == m_admitting
                    ? "entity '" + name + "' refers back to itself"
@@ -62,7 +81,6 @@ std::optional<EntityGuard::Expansion> EntityGuard::Expand(xmlDoc* document, xmlE
     }
     Expansion expansion{0, 1};
     bool complete = true;
-    const std::string_view text = ReplacementOf(entity);
     for (std::size_t pos = 0; pos < text.size() && expansion.cost <= kMaxExpansion;) {
         const std::size_t end = text[pos] == '&' ? text.find(';', pos) : std::string_view::npos;
         if (end == std::string_view::npos) {

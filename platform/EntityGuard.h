@@ -10,10 +10,11 @@
 
 // Decides, reference by reference, whether the entities of one document may
 // be expanded: only those declared in the document itself, nested no deeper
-// than kMaxDepth, never looping back, and adding no more than kMaxExpansion
-// bytes to the document in all. Markup in an entity counts as kMarkupCost
-// bytes, about what the node it becomes takes, so that an entity of elements
-// is bounded by memory as well as one of text.
+// than kMaxDepth, never looping back, holding no element with more attributes
+// than the reader takes, and adding no more than kMaxExpansion bytes to the
+// document in all, parameter entities included. Markup in an entity counts as
+// kMarkupCost bytes, about what the node it becomes takes, so that an entity
+// of elements is bounded by memory as well as one of text.
 class EntityGuard {
   public:
     static constexpr std::size_t kMaxExpansion = std::size_t{16} << 20;
@@ -23,6 +24,10 @@ class EntityGuard {
     // Whether `entity`, declared or referred to, may be expanded; it is then
     // counted against the bound. False, with Reason() telling why, when not.
     bool Admit(xmlDoc* document, xmlEntity* entity);
+    // The same for an internal parameter entity. The parser asks at every
+    // reference, those inside other parameter entities too, so each counts
+    // only its own text.
+    bool AdmitParameter(const xmlEntity* entity);
     const std::string& Reason() const { return m_reason; }
 
   private:
@@ -38,6 +43,7 @@ class EntityGuard {
     std::optional<Expansion> ExpandReference(xmlDoc* document, const std::string& name, int depth,
                                              bool& complete);
     bool Refuse(const std::string& why);
+    bool Spend(std::size_t cost, const std::string& what);
 
     std::string m_admitting;  // the name of the entity Admit looks at
     // Each entity whose replacement refers only to entities declared by then;

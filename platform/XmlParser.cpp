@@ -21,6 +21,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/AttributeLimit.h"
 #include "platform/Com.h"
 #include "platform/EntityGuard.h"
 #include "platform/XmlByteOrderMark.h"
@@ -44,6 +45,9 @@ struct ParseState {
     ByteOrderMark mark;
     EntityGuard entities;
     XmlParseError error;  // the first one
+    // The document's bytes stopped converting: told at the end of the text
+    // they gave, where the parser runs out of it.
+    std::string conversionFailure;
     bool refused = false;
     bool outOfMemory = false;
     std::exception_ptr thrown;  // by the content, which stopped the parse
@@ -115,7 +119,10 @@ void OnError(void* /*context*/, xmlErrorPtr error) {
         // that is read.
         if (error->code == XML_WAR_UNDECLARED_ENTITY) state->refused = true;
         if (error->level == XML_ERR_FATAL || error->code == XML_WAR_UNDECLARED_ENTITY) {
-            Note(*state, OneLine(error->message), error->line, error->int2);
+            Note(*state,
+                 state->conversionFailure.empty() ? OneLine(error->message)
+                                                  : state->conversionFailure,
+                 error->line, error->int2);
         }
     } catch (const std::bad_alloc&) {
         state->outOfMemory = true;
@@ -130,6 +137,12 @@ void OnOtherError(void* context, xmlErrorPtr error) {
     if (state == nullptr || error == nullptr || error->level < XML_ERR_ERROR) return;
     const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(context)->input;
     try {
+        if (error->code == XML_I18N_CONV_FAILED || error->code == XML_IO_ENCODER) {
+            if (state->conversionFailure.empty()) {
+                state->conversionFailure = OneLine(error->message);
+            }
+            return;
+        }
         Note(*state, OneLine(error->message), input != nullptr ? input->line : 0,
              input != nullptr ? input->col : 0);
     } catch (const std::bad_alloc&) {
@@ -182,14 +195,20 @@ xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
 xmlEntityPtr GetParameterEntity(void* context, const xmlChar* name) {
     xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
     ParseState* state = tParse;
-    if (state != nullptr && entity != nullptr && entity->etype == XML_EXTERNAL_PARAMETER_ENTITY) {
-        try {
+    if (state == nullptr || entity == nullptr) return entity;
+    try {
+        if (entity->etype == XML_EXTERNAL_PARAMETER_ENTITY) {
             Refuse(static_cast<xmlParserCtxtPtr>(context), *state,
                    "parameter entity '" + std::string(reinterpret_cast<const char*>(name)) +
                        "' is declared to lie outside the file, which is never read");
-        } catch (const std::bad_alloc&) {
-            state->outOfMemory = true;
+            return nullptr;
         }
+        if (!state->entities.AdmitParameter(entity)) {
+            Refuse(static_cast<xmlParserCtxtPtr>(context), *state, state->entities.Reason());
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        state->outOfMemory = true;
         return nullptr;
     }
     return entity;
@@ -365,16 +384,18 @@ std::array<unsigned char, 4> FirstBytes(int file) {
 }
 
 // The parser takes a NUL character for the end of the text, so a document
-// counts as read only when nothing at all follows where it stopped.
-bool StoppedAtTheEnd(xmlParserCtxtPtr parser, int file) {
+// counts as read only when nothing at all follows where it stopped: what
+// does, or nothing.
+const char* WhatFollowsTheEnd(xmlParserCtxtPtr parser, int file) {
+    constexpr const char* kNul = "a NUL character, which XML does not allow";
     const xmlParserInputPtr input = parser->input;
-    if (input != nullptr && input->cur != nullptr && input->cur < input->end) return false;
+    if (input != nullptr && input->cur != nullptr && input->cur < input->end) return kNul;
     if (input != nullptr && input->buf != nullptr && input->buf->raw != nullptr &&
         xmlBufUse(input->buf->raw) > 0) {
-        return false;
+        return "the file ends in the middle of a character";
     }
     char byte = 0;
-    return read(file, &byte, 1) == 0;
+    return read(file, &byte, 1) == 0 ? nullptr : kNul;
 }
 
 struct ParserFree {
@@ -445,6 +466,7 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
     parser->sax->getEntity = GetEntity;
     parser->sax->getParameterEntity = GetParameterEntity;
     StreamInsteadOfBuilding(*parser->sax);
+    parser->sax->externalSubset = DropAttributeDefaultsAfterSubset;
 
     const std::array<unsigned char, 4> start = FirstBytes(file.Descriptor());
     ParseState state{.content = content,
@@ -462,13 +484,26 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
     {
         const ParseScope scope(state);
         const OtherErrorScope otherErrors(parser.get());
-        document.reset(xmlCtxtReadFd(parser.get(), file.Descriptor(), path.c_str(),
-                                     EncodingToAnnounce(start), kParseOptions));
+        AttributeLimitedInput input(file.Descriptor(), *parser, [&](const std::string& why) {
+            try {
+                Refuse(parser.get(), state, why);
+            } catch (const std::bad_alloc&) {
+                state.outOfMemory = true;
+            }
+        });
+        document.reset(xmlCtxtReadIO(parser.get(), AttributeLimitedInput::Read, nullptr, &input,
+                                     path.c_str(), EncodingToAnnounce(start), kParseOptions));
+        if (document && !state.refused) input.WithinLimits();
     }
     if (state.thrown) std::rethrow_exception(state.thrown);
     if (state.outOfMemory) throw CComError(E_OUTOFMEMORY, "out of memory while parsing " + path);
-    if (document && !state.refused && !StoppedAtTheEnd(parser.get(), file.Descriptor())) {
-        Refuse(parser.get(), state, "a NUL character, which XML does not allow");
+    if (document && !state.refused && !state.conversionFailure.empty()) {
+        Refuse(parser.get(), state, state.conversionFailure);
+    }
+    if (document && !state.refused) {
+        if (const char* what = WhatFollowsTheEnd(parser.get(), file.Descriptor())) {
+            Refuse(parser.get(), state, what);
+        }
     }
     if (document && !state.refused) return true;
     error = state.error;

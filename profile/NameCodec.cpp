@@ -67,6 +67,13 @@ void AppendEscape(std::string& out, char32_t c) {
 // Plain bytes, not starting with a digit, '.' or '-', and no underscore that
 // could start an escape. Every record's names are checked on every save, so
 // this is one pass over the bytes.
+bool ElementNameFits(std::string_view name) {
+    // No character is written in more than 7 bytes for each of its own.
+    constexpr std::size_t kLongestEscapePerByte = 7;
+    if (name.size() <= kMaxElementNameLength / kLongestEscapePerByte) return true;
+    return EncodeElementName(name).size() <= kMaxElementNameLength;
+}
+
 bool IsPlainAsciiName(std::string_view name) {
     if (name.empty() || !IsInByteClass(name[0], kNameStartByte)) return false;
     char previous = 0;

@@ -12,6 +12,13 @@
 // _x0000_. Valid names without a colon are written unchanged. `name` must be
 // valid UTF-8.
 std::string EncodeElementName(std::string_view name);
+// The longest element name, in bytes of UTF-8, that is written or read: what
+// libxml2 takes in a document (with huge documents allowed), so that a file
+// one reader reads the other reads too. A name whose element name would be
+// longer cannot be saved.
+inline constexpr std::size_t kMaxElementNameLength = 10'000'000;
+// Whether the element name of `name`, valid UTF-8, is no longer than that.
+bool ElementNameFits(std::string_view name);
 // Whether `name` is plain ASCII that is written unchanged; such a name is
 // always text XML can carry.
 bool IsPlainAsciiName(std::string_view name);

@@ -93,16 +93,17 @@ bool AppendEscapedValue(PieceBuffer& out, std::string_view value) {
 }
 
 // The element name of `name`: the name itself when it is written unchanged,
-// else its encoding, kept in `scratch`; false when XML cannot carry the name.
+// else its encoding, kept in `scratch`; false when XML cannot carry the name
+// or its element name is longer than any reader takes.
 bool TakeElementName(std::string_view name, std::string& scratch, std::string_view& element) {
     if (IsPlainAsciiName(name)) {
         element = name;
-        return true;
+    } else {
+        if (!IsXmlText(name)) return false;
+        scratch = EncodeElementName(name);
+        element = scratch;
     }
-    if (!IsXmlText(name)) return false;
-    scratch = EncodeElementName(name);
-    element = scratch;
-    return true;
+    return element.size() <= kMaxElementNameLength;
 }
 
 // False, with part of the record appended, when XML cannot carry it.

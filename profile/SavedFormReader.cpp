@@ -134,8 +134,9 @@ class SavedFormParser {
         return true;
     }
 
-    // An element name as the writer writes one: no colon, and beyond ASCII
-    // only characters that every edition of XML allows in a name.
+    // An element name as the writer writes one: no colon, beyond ASCII only
+    // characters that every edition of XML allows in a name, and no longer
+    // than any reader takes.
     bool TakeName(std::string_view& name) {
         std::size_t length = 0;
         if (!m_text.empty() && IsInByteClass(m_text[0], kNameStartByte)) {
@@ -148,6 +149,7 @@ class SavedFormParser {
         if (length < m_text.size() && static_cast<unsigned char>(m_text[length]) >= 0x80) {
             length = UnescapedNameLength(m_text, length);
         }
+        if (length > kMaxElementNameLength) return false;
         // A name that ends where the text read so far does may go on beyond it.
         if (length == 0 || length + kLongestCharacter > m_text.size()) {
             return Fail(length + kLongestCharacter);

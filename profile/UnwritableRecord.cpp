@@ -2,16 +2,26 @@
 
 #include <utility>
 
+#include "profile/NameCodec.h"
 #include "profile/XmlText.h"
 
 std::optional<UnwritableRecord> FindUnwritableField(std::string_view section, std::string_view key,
                                                     std::string_view value) {
-    const std::pair<std::string_view, std::string_view> fields[] = {
-        {"section name", section}, {"key", key}, {"value", value}};
-    for (const auto& [field, text] : fields) {
+    struct Field {
+        std::string_view name;
+        std::string_view text;
+        bool isElementName;
+    };
+    const Field fields[] = {
+        {"section name", section, true}, {"key", key, true}, {"value", value, false}};
+    for (const Field& field : fields) {
         std::string reason;
-        if (!IsXmlText(text, reason)) {
-            return UnwritableRecord{std::string(section), std::string(key), field, reason};
+        if (IsXmlText(field.text, reason) && field.isElementName && !ElementNameFits(field.text)) {
+            reason = "its element name would be longer than " +
+                     std::to_string(kMaxElementNameLength) + " bytes";
+        }
+        if (!reason.empty()) {
+            return UnwritableRecord{std::string(section), std::string(key), field.name, reason};
         }
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <new>
 
 #include "tools/Commands.h"
 #include "tools/Console.h"
@@ -372,7 +373,13 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
 
 ExitCode CommandLine::Run() const {
     for (const Command& command : m_commands) {
-        if (command.app->parsed()) return command.run(m_args);
+        if (!command.app->parsed()) continue;
+        try {
+            return command.run(m_args);
+        } catch (const std::bad_alloc&) {
+            // Every command works on its FILE: say which one ran out of memory.
+            throw ToolError(AbsoluteProfilePath(m_args.file) + ": out of memory");
+        }
     }
     return ExitCode::failure;  // the parse requires a command
 }

@@ -5,30 +5,57 @@
 #include <cstdio>
 #include <optional>
 
+#include "profile/XmlText.h"
+
 namespace {
 
 constexpr char kEscape = '\x1b';
 constexpr char kBell = '\a';
 constexpr char kDelete = '\x7f';
 
-// UTF-8 puts U+0080 to U+009F in two bytes, C2 and then 80 to 9F.
-constexpr unsigned char kC1Lead = 0xC2;
-constexpr unsigned char kC1First = 0x80;
-constexpr unsigned char kC1Last = 0x9F;
+constexpr char32_t kLastC1 = 0x9F;
 
 struct Control {
-    unsigned code;       // the character, U+0000 to U+009F
+    char32_t code;       // the character, or the byte that is no UTF-8
     std::size_t length;  // its bytes in the text
 };
+
+// The bidirectional formatting characters, which reorder what a terminal
+// shows around them.
+bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
 
 std::optional<Control> ControlAt(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text.front());
     if (byte < 0x20 || byte == static_cast<unsigned char>(kDelete)) return Control{byte, 1};
-    if (byte == kC1Lead && text.size() > 1) {
-        const auto next = static_cast<unsigned char>(text[1]);
-        if (next >= kC1First && next <= kC1Last) return Control{next, 2};
+    if (byte < 0x80) return std::nullopt;
+    std::size_t length = 0;
+    char32_t c = 0;
+    // Outside UTF-8, a byte of the C1 range is the control itself to an 8-bit
+    // terminal (0x9B is CSI); other such bytes pass as they are.
+    if (!DecodeUtf8(text, length, c)) {
+        return byte <= kLastC1 ? std::optional<Control>(Control{byte, 1}) : std::nullopt;
     }
+    if (c <= kLastC1 || IsBidiControl(c)) return Control{c, length};
     return std::nullopt;
+}
+
+// The bytes of the character at the front of `text`, one where ControlAt
+// found no control: a whole UTF-8 sequence, or a byte that is no UTF-8.
+std::size_t CharacterLength(std::string_view text) {
+    std::size_t length = 0;
+    char32_t c = 0;
+    return static_cast<unsigned char>(text.front()) >= 0x80 && DecodeUtf8(text, length, c) ? length
+                                                                                           : 1;
+}
+
+// Appends the character at `pos` of `text` as it is, moving `pos` past it.
+void AppendCharacter(std::string& shown, std::string_view text, std::size_t& pos) {
+    const std::size_t length = CharacterLength(text.substr(pos));
+    shown.append(text.substr(pos, length));
+    pos += length;
 }
 
 std::string Hex(const char* format, unsigned code) {
@@ -38,7 +65,7 @@ std::string Hex(const char* format, unsigned code) {
 }
 
 std::string EscapeOf(Control control) {
-    if (control.length == 2) return Hex("\\u%04x", control.code);
+    if (control.length > 1) return Hex("\\u%04x", control.code);
     switch (static_cast<char>(control.code)) {
         case '\t':
             return "\\t";
@@ -94,7 +121,7 @@ std::string EscapeField(std::string_view text) {
             continue;
         }
         if (text[i] == '\\') shown += '\\';
-        shown += text[i++];
+        AppendCharacter(shown, text, i);
     }
     return shown;
 }
@@ -115,7 +142,7 @@ std::string EscapeListing(std::string_view text) {
             i += control->length;
             continue;
         }
-        shown += text[i++];
+        AppendCharacter(shown, text, i);
     }
     return shown;
 }
@@ -128,7 +155,7 @@ std::string EscapeJsonControls(std::string_view json) {
             i += control->length;
             continue;
         }
-        shown += json[i++];
+        AppendCharacter(shown, json, i);
     }
     return shown;
 }

@@ -139,4 +139,31 @@ TEST_F(EncodingTest, AMistakeIsPlacedInCharactersWhateverTheEncoding) {
     }
 }
 
+// Bytes that stop converting, or a character cut off at the end of the file,
+// are placed where the text they end stops, and said to be what they are.
+TEST_F(EncodingTest, BytesThatDoNotConvertArePlacedWhereTheTextStops) {
+    const std::string lines = "<xml>\n<S>\n<k>ab";
+    const std::string rest = "cd</k>\n</S>\n</xml>\n";
+    const std::string utf16 = "\xFF\xFE" + Convert(lines + rest, "UTF-16LE");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xFF\xFE" + Convert(lines, "UTF-16LE") + std::string("\x00\xD8", 2) +
+             Convert(rest, "UTF-16LE"),
+         ": line 3, column 6: input conversion failed"},
+        {utf16 + std::string(1, '\0'),
+         ": line 6, column 1: the file ends in the middle of a character"},
+        {utf16.substr(0, utf16.size() - 1),
+         ": line 5, column 7: the file ends in the middle of a character"},
+        {"<?xml version='1.0' encoding='Shift_JIS'?>\n<xml>\n<S>\n<k>\x82\xA0\x82</k></S></xml>",
+         ": line 4, column 5: input conversion failed"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        test::WriteBytes(dir / "p.xml", bytes);
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        EXPECT_FALSE(profile.Load(dir / "p.xml")) << reason;
+        EXPECT_NE(profile.GetErrorText().find(reason), std::string::npos) << reason << "\n"
+                                                                          << profile.GetErrorText();
+    }
+}
+
 }  // namespace

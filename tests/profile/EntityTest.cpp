@@ -29,6 +29,24 @@ std::string Laughs(const std::string& first, int levels) {
     return declarations;
 }
 
+// The same with parameter entities, each written with references the parser
+// reads only where it expands it.
+std::string ParameterLaughs(int levels) {
+    std::string declarations = "<!ENTITY % p0 ' '>";
+    for (int i = 1; i <= levels; ++i) {
+        declarations += "<!ENTITY % p" + std::to_string(i) + " '" +
+                        Repeat("&#37;p" + std::to_string(i - 1) + ";", 10) + "'>";
+    }
+    return declarations;
+}
+
+// An element with `count` attributes.
+std::string Crowded(std::size_t count) {
+    std::string tag = "<S";
+    for (std::size_t i = 0; i < count; ++i) tag += " a" + std::to_string(i) + "=''";
+    return tag + "><k>v</k></S>";
+}
+
 std::string Chain(int length) {
     std::string declarations = "<!ENTITY c0 'end'>";
     for (int i = 1; i < length; ++i) {
@@ -65,6 +83,8 @@ TEST_F(EntityTest, InternalEntitiesAreExpanded) {
          {{"S", "k", "quoted"}}},
         {WithEntities(Laughs("x", 3), "<S><k>&e3;</k></S>"), {{"S", "k", std::string(1000, 'x')}}},
         {WithEntities(Chain(20), "<S><k>&c19;</k></S>"), {{"S", "k", "end"}}},
+        {WithEntities(ParameterLaughs(3) + "%p3;", "<S><k>v</k></S>"), {{"S", "k", "v"}}},
+        {WithEntities("<!ENTITY e \"" + Crowded(476) + "\">", "&e;"), {{"S", "k", "v"}}},
         {WithEntities("<!ENTITY unused SYSTEM 'file:///etc/hostname'>", "<S><k>v</k></S>"),
          {{"S", "k", "v"}}},
     };
@@ -93,6 +113,13 @@ TEST_F(EntityTest, EntitiesTheReaderCannotExpandSafelyFailTheLoadWithAReason) {
         {WithEntities("<!ENTITY ping '&pong;'><!ENTITY pong '&ping;'>", "<S><k>&ping;</k></S>"),
          "refers back to itself"},
         {WithEntities(Chain(100), "<S><k>&c99;</k></S>"), "nests entities more than 40 deep"},
+        {WithEntities(ParameterLaughs(12) + "%p12;", "<S><k>v</k></S>"),
+         "expanding parameter entity 'p1' would make entities add more than 16 MiB"},
+        {WithEntities(ParameterLaughs(12) + "<!ENTITY % d \"<!ENTITY big '&#37;p12;'>\"> %d;",
+                      "<S><k>v</k></S>"),
+         "add more than 16 MiB"},
+        {WithEntities("<!ENTITY e \"" + Crowded(477) + "\">", "&e;"),
+         "entity 'e' holds an element with more than 476 attributes"},
         {WithEntities("<!ENTITY outside SYSTEM 'file:///etc/hostname'>", "<S><k>&outside;</k></S>"),
          "entity 'outside' is declared to " + outside},
         {WithEntities("<!ENTITY outside SYSTEM 'file:///etc/hostname'><!ENTITY in '&outside;'>",

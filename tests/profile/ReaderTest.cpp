@@ -243,6 +243,41 @@ TEST_F(ReaderTest, AFileThatCannotBeReadIsReportedAndNeverOverwritten) {
     }
 }
 
+// An element with `count` attributes, each `attribute` with its number.
+std::string Crowded(const std::string& attribute, std::size_t count) {
+    std::string tag = "<xml><S";
+    for (std::size_t i = 0; i < count; ++i) {
+        tag += " " + attribute + std::to_string(i) + "='u'";
+    }
+    return tag + "><k>v</k></S></xml>";
+}
+
+// The parser takes time that grows with the square of the attributes of one
+// element: beyond a limit, a document fails where the parser stands when it
+// finds out, in or just after the element.
+TEST_F(ReaderTest, AnElementWithMoreAttributesThanTheReaderTakesFailsWithTheReasonAndPlace) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {Crowded("a", 476), ""},
+        {Crowded("a", 477), "an element with more than 476 attributes"},
+        {Crowded("xmlns:p", 640), ""},
+        {Crowded("xmlns:p", 641), "more than 640 namespace declarations in scope"},
+        {"<!DOCTYPE xml [<!ATTLIST S a CDATA 'x'>]><xml><S><k>v</k></S></xml>", ""},
+    };
+    for (const auto& [xml, reason] : cases) {
+        test::WriteBytes(dir / "p.xml", xml);
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        EXPECT_EQ(profile.Load(dir / "p.xml"), reason.empty()) << xml.substr(0, 60);
+        if (reason.empty()) {
+            EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"S", "k", "v"}}));
+        } else {
+            EXPECT_NE(profile.GetErrorText().find(": line 1, column "), std::string::npos);
+            EXPECT_NE(profile.GetErrorText().find(reason), std::string::npos)
+                << profile.GetErrorText();
+        }
+    }
+}
+
 TEST_F(ReaderTest, AMalformedFileNamesTheLineAndColumn) {
     test::WriteBytes(dir / "bad.xml", "<xml>\r\n\t<S>\r\n\t\t<k>v</j>\r\n</xml>\r\n");
     CProfile profile;

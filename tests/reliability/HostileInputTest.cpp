@@ -71,6 +71,32 @@ std::string QuadraticBlowup() {
            Repeat("&big;", 1000) + "</k></S></xml>";
 }
 
+// Parameter entities ten references each, twelve deep, in 1.3 kB: expanded,
+// 10^12 of them.
+std::string ParameterLaughs() {
+    std::string doctype = "<!DOCTYPE xml [<!ENTITY % p0 ' '>";
+    for (int i = 1; i <= 12; ++i) {
+        doctype += "<!ENTITY % p" + std::to_string(i) + " '" +
+                   Repeat("&#37;p" + std::to_string(i - 1) + ";", 10) + "'>";
+    }
+    return doctype + "%p12;]><xml><S><k>v</k></S></xml>";
+}
+
+// `count` attributes on each of `elements` elements S, the last with a record.
+std::string Attributes(const std::string& attribute, std::size_t count, std::size_t elements) {
+    std::string tag = "<S";
+    for (std::size_t i = 0; i < count; ++i) tag += " " + attribute + std::to_string(i) + "='u'";
+    return "<xml>" + Repeat(tag + "/>", elements - 1) + tag + "><k>v</k></S></xml>";
+}
+
+// Defaults for `count` attributes of S, each of which the parser would check
+// against the others on every S.
+std::string AttributeDefaults(std::size_t count, std::size_t elements) {
+    std::string doctype = "<!DOCTYPE xml [<!ATTLIST S";
+    for (std::size_t i = 0; i < count; ++i) doctype += " a" + std::to_string(i) + " CDATA 'x'";
+    return doctype + ">]><xml>" + Repeat("<S/>", elements) + "<S><k>v</k></S></xml>";
+}
+
 // More records in the writer's own form than the memory limit leaves room for.
 std::string MoreRecordsThanMemory() {
     return "<xml>\r\n\t<S>\r\n" + Repeat("\t\t<k>1</k>\r\n", 4000000) + "\t</S>\r\n</xml>\r\n";
@@ -119,6 +145,21 @@ const std::vector<HostileCase> kCases = {
     {"quadratic_blowup",
      [](const Scene&) { return QuadraticBlowup(); },
      {"result=failed", "records=0"}},
+    {"parameter_entity_laughs",
+     [](const Scene&) { return ParameterLaughs(); },
+     {"result=failed", "records=0"}},
+    {"300k_attributes_on_one_element",
+     [](const Scene&) { return Attributes("a", 300000, 1); },
+     {"result=failed", "records=0"}},
+    {"300k_namespace_declarations_on_one_element",
+     [](const Scene&) { return Attributes("xmlns:p", 300000, 1); },
+     {"result=failed", "records=0"}},
+    {"10_megabytes_of_attributes_476_to_an_element",
+     [](const Scene&) { return Attributes("a", 476, 2200); },
+     {"result=loaded", "records=1", "first=S|k|1"}},
+    {"476_attribute_defaults_on_2_million_elements",
+     [](const Scene&) { return AttributeDefaults(476, 2000000); },
+     {"result=loaded", "records=1", "first=S|k|1"}},
     {"external_entities", ExternalEntities, {"result=failed", "records=0"}},
     {"utf16_with_bom",
      [](const Scene&) { return Utf16LittleEndian("<xml><S><k>~</k></S></xml>"); },

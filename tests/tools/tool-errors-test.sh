@@ -16,6 +16,8 @@ done
 
 # --- an error line shows the control characters of what it names as escapes ---
 expect_error "$WORK/"'\\e\[2Jx\\a\.xml: no such file' get $'\e[2Jx\a.xml' S k
+expect_error "$WORK/"'\\x9b2J\.xml: no such file' get $'\x9b2J.xml' S k
+expect_error "$WORK/"'a\\u202elmx\.xml: no such file' get $'a\u202elmx.xml' S k
 
 # --- FILE is used as typed, never moved beside the executable ---
 mkdir sub
@@ -119,6 +121,15 @@ TOOL=$OUT/limited expect_error "$WORK/limited/p.xml: .*File too large" \
     set limited/p.xml S k "$(head -c 4096 /dev/zero | tr '\0' x)"
 cmp -s limited/p.xml p.orig || fail "a save beyond the file-size limit changed the file"
 [[ $(ls -A limited) == $'p.xml\np.xml.lock' ]] || fail "left beside the file: $(ls -A limited)"
+
+# --- memory running out: the failure names the file ---
+if [[ -z ${TOOL_UNDER_ASAN:-} ]]; then
+    awk 'BEGIN { printf "<xml>\r\n\t<S>\r\n"; for (i = 0; i < 4000000; i++) printf "\t\t<k>1</k>\r\n";
+                 printf "\t</S>\r\n</xml>\r\n" }' >many.xml
+    printf '#!/bin/sh\nulimit -v 196608\nexec "%s" "$@"\n' "$TOOL" >"$OUT/small" && chmod +x "$OUT/small"
+    TOOL=$OUT/small expect_error "$WORK/many.xml: out of memory$" list many.xml
+    rm many.xml
+fi
 
 # --- a file that cannot be locked or written ---
 expect_error "/proc/zembrit-profile-test.xml.lock: cannot lock" set /proc/zembrit-profile-test.xml S k v
