@@ -17,6 +17,7 @@
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
 
+class KeptLayout;
 class ProfileLock;
 class XmlDocument;
 struct ProfileEngine;
@@ -102,6 +103,11 @@ class CProfile {
     // Off by default: a merge takes a lock file beside the profile, and a
     // program that owns its profile alone wants its whole store written.
     bool m_bMergeOnSave = false;
+    // When set, a save (or merge) of a file written by hand or by another
+    // program changes only the records this store changed and keeps every
+    // other byte: declaration, comments, attributes, indentation, line ends,
+    // encoding. Off, a save writes the whole store in the writer's own form.
+    bool m_bKeepLayout = false;
 
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
@@ -119,6 +125,13 @@ class CProfile {
     bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
+    // Keeps the layout of the file just read, where it can be told record by record.
+    void KeepLayoutOfFile();
+    // Whether the file still holds the bytes whose layout this store keeps.
+    bool FileHoldsKeptLayout() const;
+    // The layout of the file as it is now: the one kept, or one taken afresh
+    // into `fresh`; null when the file has none that can be told.
+    const KeptLayout* LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) const;
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
     std::optional<UnwritableRecord> WriteDocument(

@@ -83,6 +83,7 @@ bool CProfile::ReadFile() {
     }
     m_bLoadFailed = false;
     m_strError.clear();
+    if (m_bKeepLayout) KeepLayoutOfFile();
     return true;
 }
 
