@@ -133,6 +133,9 @@ const EditCase kEdits[] = {
      Change::removeLines},
 };
 
+void PrintTo(const Document& document, std::ostream* out) { *out << document.name; }
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.name; }
+
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -234,5 +237,187 @@ INSTANTIATE_TEST_SUITE_P(Lossless, LayoutKeepingSave,
                              return std::string(std::get<0>(test.param).name) + "_" +
                                     std::get<1>(test.param).name;
                          });
+
+}  // namespace
+
+namespace {
+
+const std::string kEveryKind =
+    "<xml>\n"
+    "  <General>\n"
+    "    <!-- note -->\n"
+    "    <![CDATA[raw]]>\n"
+    "    <?tool run?>\n"
+    "    <?bare?>\n"
+    "    some text\n"
+    "    <k>v</k>\n"
+    "  </General>\n"
+    "</xml>\n";
+
+struct NodeEdit {
+    const char* key;
+    const char* value;
+    const char* written;  // what the file holds then, or null when refused
+    const char* why;      // the reason a refusal gives
+};
+
+// Each node keeps its kind; a value that kind cannot hold is refused.
+const NodeEdit kNodeEdits[] = {
+    {"#comment", "new note", "<!--new note-->", nullptr},
+    {"#comment", "a -- b", nullptr, "comment"},
+    {"#comment", "ends-", nullptr, "comment"},
+    {"#cdata-section", "a<b]]", "<![CDATA[a<b]]]]>", nullptr},
+    {"#cdata-section", "x]]>y", nullptr, "CDATA"},
+    {"tool", "walk slowly", "<?tool walk slowly?>", nullptr},
+    {"bare", "now", "<?bare now?>", nullptr},
+    {"tool", "a?>b", nullptr, "processing instruction"},
+    {"tool", " lead", nullptr, "processing instruction"},
+    {"#text", "other & more", "<?bare?>other &amp; more<k>", nullptr},
+    {"#text", "  \n ", nullptr, "white space alone"},
+    {"k", "\x01", nullptr, "control character"},
+};
+
+TEST(LayoutKeepingSave, KeepsEachNodeItsKindOrRefusesWithNothingWritten) {
+    test::ComScope com;
+    test::BoxRecorder boxes;
+    for (const NodeEdit& edit : kNodeEdits) {
+        SCOPED_TRACE(std::string(edit.key) + " = " + edit.value);
+        test::TempDir dir;
+        const std::string path = dir / "p.xml";
+        test::WriteBytes(path, kEveryKind);
+        CProfile store;
+        store.m_bAutoSave = false;
+        store.m_bKeepLayout = true;
+        ASSERT_TRUE(store.LoadFile(path));
+        store.WriteString("General", edit.key, edit.value);
+        ASSERT_EQ(store.GetCount(), 6u);
+        if (edit.written == nullptr) {
+            EXPECT_FALSE(store.Save());
+            EXPECT_NE(store.GetErrorText().find(edit.why), std::string::npos)
+                << store.GetErrorText();
+            EXPECT_NE(store.GetErrorText().find("[General] " + std::string(edit.key)),
+                      std::string::npos)
+                << store.GetErrorText();
+            EXPECT_EQ(test::ReadBytes(path), kEveryKind);
+            EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
+            continue;
+        }
+        ASSERT_TRUE(store.Save()) << store.GetErrorText();
+        const std::string after = test::ReadBytes(path);
+        EXPECT_NE(after.find(edit.written), std::string::npos) << after;
+        EXPECT_EQ(LoadRecords(path), test::RecordsOf(store)) << after;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<Record> kWriterFormStores[] = {
+    {},
+    {{"General", "Name", "x"}, {"General", "Colour", "red"}, {"Window", "Left", "10"}},
+    {{"General", "#comment", "a note\non two lines"},
+     {"General", "#cdata-section", "<raw>"},
+     {"General", "Colour", "a\nb\r&<>"},
+     {"Window", "Left", "10"},
+     {"general", "Name", "twin"},
+     {"W\xC3\xAFndow \xC3\xBC", "1st key", "\xC3\xA9"},
+     {"General", "#comment", "not -- a comment"}},
+};
+
+TEST(LayoutKeepingSave, AFileInTheWritersFormComesOutAsSaveWritesIt) {
+    test::ComScope com;
+    test::BoxRecorder boxes;
+    test::TempDir dir;
+    for (const std::vector<Record>& records : kWriterFormStores) {
+        for (const EditCase& edit : kEdits) {
+            SCOPED_TRACE(edit.name);
+            CProfile writer;
+            writer.m_bAutoSave = false;
+            writer.StartFile(dir / "p.xml");
+            test::Fill(writer, records);
+            ASSERT_TRUE(writer.Save());
+            test::WriteBytes(dir / "expected.xml", test::ReadBytes(dir / "p.xml"));
+            for (const bool keepLayout : {false, true}) {
+                CProfile store;
+                store.m_bAutoSave = false;
+                store.m_bKeepLayout = keepLayout;
+                ASSERT_TRUE(store.LoadFile(dir / (keepLayout ? "p.xml" : "expected.xml")));
+                edit.edit(store);
+                ASSERT_TRUE(store.Save()) << store.GetErrorText();
+            }
+            EXPECT_EQ(test::ReadBytes(dir / "p.xml"), test::ReadBytes(dir / "expected.xml"));
+        }
+    }
+}
+
+// Where the reader could read the bytes otherwise than they look, or where an
+// edit would run two texts together, the file is written whole, never wrong.
+TEST(LayoutKeepingSave, WritesTheFileWholeWhereItsLayoutCannotHoldTheEdit) {
+    struct Case {
+        std::string document;
+        std::function<void(CProfile&)> edit;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE xml [<!ENTITY e \"<k>v</k>\">]>\n<xml>\n <S>&e;</S>\n</xml>\n",
+         [](CProfile& p) { p.WriteString("S", "k", "w"); }},
+        {"<xml>\n <S>a<!--c-->b</S>\n</xml>\n", [](CProfile& p) { p.DeleteKey("S", "#comment"); }},
+    };
+    test::ComScope com;
+    test::BoxRecorder boxes;
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::WriteBytes(dir / "p.xml", c.document);
+        CProfile oracle;
+        oracle.m_bAutoSave = false;
+        ASSERT_TRUE(oracle.LoadFile(dir / "p.xml"));
+        c.edit(oracle);
+        CProfile store;
+        store.m_bAutoSave = false;
+        store.m_bKeepLayout = true;
+        ASSERT_TRUE(store.LoadFile(dir / "p.xml"));
+        c.edit(store);
+        ASSERT_TRUE(store.Save()) << store.GetErrorText();
+        EXPECT_EQ(LoadRecords(dir / "p.xml"), test::InWriterOrder(test::RecordsOf(oracle)));
+        oracle.StartFile(dir / "whole.xml");
+        test::Fill(oracle, test::RecordsOf(store));
+        ASSERT_TRUE(oracle.Save());
+        EXPECT_EQ(test::ReadBytes(dir / "p.xml"), test::ReadBytes(dir / "whole.xml"));
+    }
+}
+
+// Two programs merge their edits into a hand-written file: each lands on its
+// own record, and what neither touched stays as it was.
+TEST(LayoutKeepingSave, MergesKeepTheLayoutOfWhatOthersWrote) {
+    const std::string before =
+        "<?xml version=\"1.0\"?>\n"
+        "<!-- mine -->\n"
+        "<settings a='1'>\n"
+        "    <General>\n"
+        "        <Name>x</Name>\n"
+        "        <Colour>red</Colour>\n"
+        "    </General>\n"
+        "</settings>\n";
+    test::ComScope com;
+    test::BoxRecorder boxes;
+    test::TempDir dir;
+    const std::string path = dir / "p.xml";
+    test::WriteBytes(path, before);
+    CProfile one;
+    CProfile two;
+    for (CProfile* store : {&one, &two}) {
+        store->m_bAutoSave = false;
+        store->m_bKeepLayout = true;
+        ASSERT_TRUE(store->LoadFile(path));
+    }
+    one.WriteString("General", "Name", "one");
+    two.WriteString("General", "Colour", "two");
+    ASSERT_TRUE(one.Sync()) << one.GetErrorText();
+    ASSERT_TRUE(two.Sync()) << two.GetErrorText();
+    std::string expected = before;
+    expected.replace(expected.find(">x<"), 3, ">one<");
+    expected.replace(expected.find(">red<"), 5, ">two<");
+    EXPECT_EQ(test::ReadBytes(path), expected);
+}
 
 }  // namespace
