@@ -34,6 +34,24 @@ std::string BuildXml(std::size_t records) {
     return text + "</xml>\r\n";
 }
 
+std::string BuildHandWritten(std::size_t records) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- Settings of the benchmark, laid out by hand -->\n"
+        "<settings version=\"2\" owner='bench'>\n";
+    for (std::size_t n = 0; n < records; ++n) {
+        if (n % BenchData::kKeysPerSection == 0) {
+            text += "    <!-- " + SectionName(n) + " -->\n    <" + SectionName(n) + ">\n";
+        }
+        const std::string key = KeyName(n);
+        text.append("        <").append(key).append(">").append(Value(n));
+        text.append("</").append(key).append(">\n");
+        const bool closesSection = (n + 1) % BenchData::kKeysPerSection == 0 || n + 1 == records;
+        if (closesSection) text += "    </" + SectionName(n) + ">\n";
+    }
+    return text + "</settings>\n";
+}
+
 std::string BuildIni(std::size_t records) {
     std::string text;
     for (std::size_t n = 0; n < records; ++n) {
@@ -67,9 +85,12 @@ BenchData::BenchData(std::size_t records, std::filesystem::path directory)
       m_directory(std::move(directory)),
       m_xmlPath(m_directory / "profile.xml"),
       m_iniPath(m_directory / "profile.ini"),
-      m_xmlText(BuildXml(records)) {
+      m_handWrittenPath(m_directory / "hand-written.xml"),
+      m_xmlText(BuildXml(records)),
+      m_handWrittenText(BuildHandWritten(records)) {
     std::filesystem::create_directories(m_directory);
     WriteFile(m_xmlPath, m_xmlText);
+    WriteFile(m_handWrittenPath, m_handWrittenText);
     WriteFile(m_iniPath, BuildIni(records));
 
     std::mt19937 random(kSeed);

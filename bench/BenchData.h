@@ -36,6 +36,10 @@ class BenchData {
     const std::string& XmlText() const { return m_xmlText; }
     const std::filesystem::path& XmlPath() const { return m_xmlPath; }
     const std::filesystem::path& IniPath() const { return m_iniPath; }
+    // The same records as a person would write them: a declaration, comments,
+    // a root named settings with attributes, four spaces a level, LF.
+    const std::string& HandWrittenText() const { return m_handWrittenText; }
+    const std::filesystem::path& HandWrittenPath() const { return m_handWrittenPath; }
     const std::filesystem::path& Directory() const { return m_directory; }
 
     // A fresh copy of `source` for `subject` to save over, so saves never
@@ -56,7 +60,9 @@ class BenchData {
     std::filesystem::path m_directory;
     std::filesystem::path m_xmlPath;
     std::filesystem::path m_iniPath;
+    std::filesystem::path m_handWrittenPath;
     std::string m_xmlText;
+    std::string m_handWrittenText;
     std::vector<std::size_t> m_editedRecords;
     std::vector<std::size_t> m_deletedKeys;
 };

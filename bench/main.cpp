@@ -118,7 +118,9 @@ Measurement Summarise(const Runs& runs, const BenchData& data) {
                             .role = runs.benchCase->role,
                             .subject = runs.benchCase->subject,
                             .records = data.Records(),
-                            .fileBytes = data.XmlText().size(),
+                            .fileBytes = runs.benchCase->workload == Workload::Lossless
+                                             ? data.HandWrittenText().size()
+                                             : data.XmlText().size(),
                             .operations = Operations(runs.benchCase->workload, data),
                             .milliseconds = std::nullopt,
                             .peakMegabytes = runs.peakMegabytes,

@@ -1,6 +1,9 @@
 #include "profile/KeptLayout.h"
 
+#include <system_error>
+
 #include "profile/NameCodec.h"
+#include "profile/WholeFile.h"
 #include "profile/detail/ProfileItems.h"
 
 namespace {
@@ -38,7 +41,9 @@ std::vector<RecordView> ViewsOf(const ProfileItems& records) {
 
 }  // namespace
 
-std::unique_ptr<KeptLayout> KeptLayout::Take(std::string bytes, const ProfileItems& records) {
+std::unique_ptr<KeptLayout> KeptLayout::Read(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return nullptr;
     std::string utf8;
     std::optional<DocumentEncoding> encoding = DocumentEncoding::Of(bytes, utf8);
     if (!encoding) return nullptr;
@@ -47,9 +52,12 @@ std::unique_ptr<KeptLayout> KeptLayout::Take(std::string bytes, const ProfileIte
     std::optional<DocumentLayout> layout = ScanLayout(kept->Text());
     if (!layout) return nullptr;
     kept->m_layout = std::move(*layout);
-    kept->KeepRecords(records);
-    if (!kept->LaysOutTheRecords()) return nullptr;
     return kept;
+}
+
+bool KeptLayout::Bind(const ProfileItems& records) {
+    KeepRecords(records);
+    return LaysOutTheRecords();
 }
 
 void KeptLayout::KeepRecords(const ProfileItems& records) {
@@ -114,4 +122,12 @@ bool KeptLayout::Write(const SplicePlan& plan,
     }
     write(std::string_view(m_bytes).substr(at));
     return true;
+}
+
+LayoutReader::LayoutReader(const std::string& path) {
+    try {
+        m_reading = std::async(std::launch::async, [path] { return KeptLayout::Read(path); });
+    } catch (const std::system_error&) {
+        // Without a thread the file is saved whole, as without the layout.
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,13 @@ class ProfileItems;
 // change only what the store changed.
 class KeptLayout {
   public:
-    // Nothing when the layout of `bytes` cannot be told record by record:
-    // where it is not what the reader read from them as `records`, or where
+    // The layout of the file at `path`; nothing when it cannot be read or
     // its encoding does not convert both ways exactly.
-    static std::unique_ptr<KeptLayout> Take(std::string bytes, const ProfileItems& records);
+    static std::unique_ptr<KeptLayout> Read(const std::string& path);
+    // Keeps `records`, which the reader read from these bytes; false when
+    // the layout cannot be told record by record, as they are not where it
+    // finds them.
+    bool Bind(const ProfileItems& records);
 
     bool Holds(std::string_view bytes) const { return bytes == m_bytes; }
 
@@ -45,4 +49,17 @@ class KeptLayout {
     DocumentLayout m_layout;
     std::string m_recordText;  // what m_records view
     std::vector<RecordView> m_records;
+};
+
+// Reads a file's layout on a thread of its own while the store reads its
+// records, so that keeping it costs little more than the read.
+class LayoutReader {
+  public:
+    explicit LayoutReader(const std::string& path);
+
+    // The layout, once read: null when it cannot be told, or no thread could read it.
+    std::unique_ptr<KeptLayout> Take() { return m_reading.valid() ? m_reading.get() : nullptr; }
+
+  private:
+    std::future<std::unique_ptr<KeptLayout>> m_reading;
 };

@@ -203,28 +203,33 @@ class Scanner {
         return false;
     }
 
+    // Moves past the end tag at the position, of an element inside a record.
+    bool SkipEndTag() {
+        const std::size_t close = m_text.find('>', m_pos);
+        if (close == std::string_view::npos) return false;
+        m_pos = close + 1;
+        return true;
+    }
+
     // Moves past the element at the position, with all it holds.
     bool SkipElement(NodeSpan& node, std::size_t layoutBegin) {
         if (!StartTag(node, layoutBegin)) return false;
         if (node.emptyTag) return true;
-        std::vector<NodeSpan> open{node};
-        while (!open.empty()) {
+        for (std::size_t depth = 1;;) {
             const std::size_t lt = m_text.find('<', m_pos);
             if (lt == std::string_view::npos) return false;
             m_pos = lt;
             NodeSpan inner{};
             if (At("</")) {
-                if (!EndTag(open.back())) return false;
-                if (open.size() == 1) node = open.back();
-                open.pop_back();
+                if (--depth == 0) return EndTag(node);
+                if (!SkipEndTag()) return false;
             } else if (At("<!") || At("<?")) {
                 if (!Markup(inner, m_pos)) return false;
             } else {
                 if (!StartTag(inner, m_pos)) return false;
-                if (!inner.emptyTag) open.push_back(inner);
+                if (!inner.emptyTag) ++depth;
             }
         }
-        return true;
     }
 
     // What a run of text holds: false for an entity the reader would expand.

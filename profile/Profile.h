@@ -18,6 +18,7 @@
 #include "profile/ProfileItem.h"
 
 class KeptLayout;
+class LayoutReader;
 class ProfileLock;
 class XmlDocument;
 struct ProfileEngine;
@@ -125,8 +126,9 @@ class CProfile {
     bool ReadFile();
     // Reads and indexes the file's records; false after telling why.
     bool ReadRecords(XmlDocument& document);
-    // Keeps the layout of the file just read, where it can be told record by record.
-    void KeepLayoutOfFile();
+    // Keeps the layout `reader` read beside the records just read, where it
+    // can be told record by record.
+    void KeepLayoutOfFile(LayoutReader& reader);
     // Whether the file still holds the bytes whose layout this store keeps.
     bool FileHoldsKeptLayout() const;
     // The layout of the file as it is now: the one kept, or one taken afresh

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/XmlDom.h"
+#include "profile/KeptLayout.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
 #include "profile/SavedFormReader.h"
@@ -60,6 +61,9 @@ bool CProfile::ReadFile() {
     // Taken before reading: a change made meanwhile is seen again, not missed.
     m_fileStamp = FileStamp::Of(m_strFile);
 
+    // Read beside the records, the layout costs little more than they do.
+    std::optional<LayoutReader> layout;
+    if (m_bKeepLayout) layout.emplace(m_strFile);
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
     if (!document) {
         m_strError =
@@ -83,7 +87,7 @@ bool CProfile::ReadFile() {
     }
     m_bLoadFailed = false;
     m_strError.clear();
-    if (m_bKeepLayout) KeepLayoutOfFile();
+    if (layout) KeepLayoutOfFile(*layout);
     return true;
 }
 
