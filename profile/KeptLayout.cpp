@@ -8,32 +8,15 @@
 
 namespace {
 
-// The key the reader names a record of this node by.
-bool IsKeyOf(std::string_view text, const NodeSpan& node, std::string_view key) {
-    switch (node.kind) {
-        case NodeKind::element: {
-            const std::string_view name = WrittenName(text, node);
-            return name == key || DecodeElementName(name) == key;
-        }
-        case NodeKind::instruction:
-            return WrittenName(text, node) == key;
-        case NodeKind::text:
-            return key == "#text";
-        case NodeKind::cdata:
-            return key == "#cdata-section";
-        case NodeKind::comment:
-            return key == "#comment";
-    }
-    return false;
-}
-
-std::vector<RecordView> ViewsOf(const ProfileItems& records) {
+std::vector<RecordView> ViewsOf(const ProfileItems& records,
+                                const std::unordered_set<const CProfileItem*>& written) {
     std::vector<RecordView> views;
     views.reserve(records.size() - records.RemovedCount());
-    records.ForEach([&views](const CProfileItem& item) {
+    records.ForEach([&](const CProfileItem& item) {
         // The writer leaves records without a section out of the file.
         if (!item.GetSection().empty()) {
-            views.push_back({item.GetSection(), item.GetKey(), item.GetValue()});
+            views.push_back({item.GetSection(), item.GetKey(), item.GetValue(),
+                             written.contains(&item)});
         }
     });
     return views;
@@ -55,55 +38,37 @@ std::unique_ptr<KeptLayout> KeptLayout::Read(const std::string& path) {
     return kept;
 }
 
-bool KeptLayout::Bind(const ProfileItems& records) {
-    KeepRecords(records);
-    return LaysOutTheRecords();
-}
-
-void KeptLayout::KeepRecords(const ProfileItems& records) {
-    std::size_t size = 0;
-    records.ForEach([&size](const CProfileItem& item) {
-        size += item.GetSection().size() + item.GetKey().size() + item.GetValue().size();
-    });
-    m_recordText.reserve(size);
-    m_records.reserve(records.size() - records.RemovedCount());
-    const auto keep = [this](std::string_view text) {
-        const std::size_t at = m_recordText.size();
-        m_recordText.append(text);
-        return std::string_view(m_recordText).substr(at, text.size());
-    };
-    records.ForEach([&](const CProfileItem& item) {
-        // Records of one section share the text of its name.
-        const std::string_view section =
-            !m_records.empty() && m_records.back().section == item.GetSection()
-                ? m_records.back().section
-                : keep(item.GetSection());
-        const std::string_view key = keep(item.GetKey());
-        m_records.push_back({section, key, keep(item.GetValue())});
-    });
-}
-
-bool KeptLayout::LaysOutTheRecords() const {
+bool KeptLayout::Bind(const ProfileItems& records, bool keepValues) {
     const std::string_view text = Text();
-    if (m_layout.records.size() != m_records.size()) return false;
+    if (m_layout.records.size() != records.size() - records.RemovedCount()) return false;
     for (const SectionSpan& section : m_layout.sections) {
-        if (section.recordCount == 0) continue;
-        const std::string_view written = WrittenName(text, section.element);
-        const std::string_view name = m_records[section.firstRecord].section;
-        if (written != name && DecodeElementName(written) != name) return false;
-        for (std::size_t i = section.firstRecord; i < section.firstRecord + section.recordCount;
-             ++i) {
-            const RecordView& record = m_records[i];
-            if (record.section.data() != name.data() && record.section != name) return false;
-            if (!IsKeyOf(text, m_layout.records[i], record.key)) return false;
-        }
+        m_sectionNames.push_back(DecodeElementName(WrittenName(text, section.element)));
     }
-    return true;
+    if (keepValues) m_values.emplace().reserve(m_layout.records.size());
+    std::size_t section = 0;
+    std::size_t next = 0;
+    bool holds = true;
+    records.ForEach([&](const CProfileItem& item) {
+        if (!holds) return;
+        const auto endOf = [this](std::size_t s) {
+            return m_layout.sections[s].firstRecord + m_layout.sections[s].recordCount;
+        };
+        while (next >= endOf(section)) ++section;
+        holds = item.GetSection() == m_sectionNames[section] &&
+                IsRecordKey(text, m_layout.records[next], item.GetKey());
+        if (m_values) m_values->push_back(item.GetValue());
+        ++next;
+    });
+    return holds;
 }
 
-SplicePlan KeptLayout::Plan(const ProfileItems& records) const {
-    return PlanSplice(Text(), m_layout, m_records, ViewsOf(records), m_encoding);
+SplicePlan KeptLayout::Plan(const ProfileItems& records,
+                            const std::unordered_set<const CProfileItem*>& written) const {
+    return PlanSplice(Text(), m_layout, {m_sectionNames, m_values ? &*m_values : nullptr},
+                      ViewsOf(records, written), m_encoding);
 }
+
+bool KeptLayout::IsOf(const std::string& path) const { return FileHolds(path, m_bytes); }
 
 bool KeptLayout::Write(const SplicePlan& plan,
                        const std::function<void(std::string_view)>& write) const {

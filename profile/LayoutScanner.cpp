@@ -2,10 +2,16 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
+
+#include "profile/NameCodec.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Where a scan stands, as a layout keeps it; ScanLayout takes only texts these hold.
+std::uint32_t Offset(std::size_t at) { return static_cast<std::uint32_t>(at); }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -135,7 +141,7 @@ class Scanner {
 
     // Reads the start tag at `begin` into `node`, leaving the position after it.
     bool StartTag(NodeSpan& node, std::size_t layoutBegin) {
-        node = {layoutBegin, m_pos, 0, 0, 0, NodeKind::element, false};
+        node = {Offset(layoutBegin), Offset(m_pos), 0, 0, 0, NodeKind::element, false};
         ++m_pos;
         while (m_pos < m_text.size() && !IsNameEnd(m_text[m_pos])) ++m_pos;
         if (m_pos == node.begin + 1) return false;
@@ -144,13 +150,13 @@ class Scanner {
             if (m_pos >= m_text.size()) return false;
             const char c = m_text[m_pos];
             if (c == '>') {
-                node.contentBegin = node.contentEnd = ++m_pos;
+                node.contentBegin = node.contentEnd = Offset(++m_pos);
                 return true;
             }
             if (At("/>")) {
-                node.contentBegin = node.contentEnd = m_pos;
+                node.contentBegin = node.contentEnd = Offset(m_pos);
                 m_pos += 2;
-                node.end = m_pos;
+                node.end = Offset(m_pos);
                 node.emptyTag = true;
                 return true;
             }
@@ -171,13 +177,13 @@ class Scanner {
 
     // Moves past the end tag at the position, which must close `node`.
     bool EndTag(NodeSpan& node) {
-        node.contentEnd = m_pos;
+        node.contentEnd = Offset(m_pos);
         const std::string_view name = WrittenName(m_text, node);
         if (m_text.substr(m_pos + 2, name.size()) != name) return false;
         m_pos += 2 + name.size();
         SkipSpace();
         if (!At(">")) return false;
-        node.end = ++m_pos;
+        node.end = Offset(++m_pos);
         return true;
     }
 
@@ -193,11 +199,13 @@ class Scanner {
                                                         {"<?", "?>", NodeKind::instruction}}};
         for (const Form& form : kForms) {
             if (!At(form.open)) continue;
-            node = {layoutBegin, m_pos, m_pos + form.open.size(), 0, 0, form.kind, false};
+            node = {Offset(layoutBegin), Offset(m_pos), Offset(m_pos + form.open.size()), 0, 0,
+                    form.kind, false};
             const std::size_t close = m_text.find(form.close, node.contentBegin);
             if (close == std::string_view::npos) return false;
-            node.contentEnd = close;
-            m_pos = node.end = close + form.close.size();
+            node.contentEnd = Offset(close);
+            m_pos = close + form.close.size();
+            node.end = Offset(m_pos);
             return true;
         }
         return false;
@@ -299,8 +307,9 @@ class Scanner {
                 if (run.blank) {
                     layoutBegin = runBegin;
                 } else {
+                    const std::uint32_t text = Offset(runBegin);
                     layout.records.push_back(
-                        {runBegin, runBegin, runBegin, lt, lt, NodeKind::text, false});
+                        {text, text, text, Offset(lt), Offset(lt), NodeKind::text, false});
                 }
             }
             m_pos = lt;
@@ -321,13 +330,34 @@ class Scanner {
 
 }  // namespace
 
-std::optional<DocumentLayout> ScanLayout(std::string_view text) { return Scanner(text).Scan(); }
+std::optional<DocumentLayout> ScanLayout(std::string_view text) {
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return Scanner(text).Scan();
+}
 
 std::string_view WrittenName(std::string_view text, const NodeSpan& node) {
     const std::size_t first = node.begin + (node.kind == NodeKind::instruction ? 2 : 1);
     std::size_t last = first;
     while (last < text.size() && !IsNameEnd(text[last])) ++last;
     return text.substr(first, last - first);
+}
+
+bool IsRecordKey(std::string_view text, const NodeSpan& node, std::string_view key) {
+    switch (node.kind) {
+        case NodeKind::element: {
+            const std::string_view name = WrittenName(text, node);
+            return name == key || DecodeElementName(name) == key;
+        }
+        case NodeKind::instruction:
+            return WrittenName(text, node) == key;
+        case NodeKind::text:
+            return key == "#text";
+        case NodeKind::cdata:
+            return key == "#cdata-section";
+        case NodeKind::comment:
+            return key == "#comment";
+    }
+    return false;
 }
 
 std::size_t LineStart(std::string_view text, const NodeSpan& node) {

@@ -16,12 +16,14 @@ enum class NodeKind : std::uint8_t { element, text, cdata, comment, instruction 
 
 // An element, or any other node: [begin, end). For an element, its content
 // lies in [contentBegin, contentEnd); an empty-element tag has both at its "/>".
+// Offsets are 32 bits wide, as a layout takes a few of them a record: texts
+// of 4 GiB or more are not laid out.
 struct NodeSpan {
-    std::size_t layoutBegin;  // the white space that lays the node out; == begin when none
-    std::size_t begin;
-    std::size_t contentBegin;
-    std::size_t contentEnd;
-    std::size_t end;
+    std::uint32_t layoutBegin;  // the white space that lays the node out; == begin when none
+    std::uint32_t begin;
+    std::uint32_t contentBegin;
+    std::uint32_t contentEnd;
+    std::uint32_t end;
     NodeKind kind;
     bool emptyTag;  // an element written as <name/>
 };
@@ -45,6 +47,8 @@ std::optional<DocumentLayout> ScanLayout(std::string_view text);
 
 // The name an element or a processing instruction is written with.
 std::string_view WrittenName(std::string_view text, const NodeSpan& node);
+// Whether the reader names a record of `node` by `key`.
+bool IsRecordKey(std::string_view text, const NodeSpan& node, std::string_view key);
 // Where the line `node` stands on begins: the last line end of its layout,
 // or where its layout begins when that holds none.
 std::size_t LineStart(std::string_view text, const NodeSpan& node);

@@ -145,21 +145,20 @@ Piece Added(Piece::Kind kind, std::size_t at, std::string text) {
 
 class Splicer {
   public:
-    Splicer(std::string_view text, const DocumentLayout& layout,
-            const std::vector<RecordView>& base, const std::vector<RecordView>& target,
-            const DocumentEncoding& encoding)
+    Splicer(std::string_view text, const DocumentLayout& layout, const LaidOutRecords& base,
+            const std::vector<RecordView>& target, const DocumentEncoding& encoding)
         : m_text(text),
           m_layout(layout),
           m_base(base),
           m_target(target),
           m_writer(layout.lineEnd, encoding),
-          m_fates(base.size()) {}
+          m_fates(layout.records.size()) {}
 
     SplicePlan Plan() {
         SplicePlan plan;
         try {
             Match();
-            for (std::size_t i = 0; i < m_base.size(); ++i) {
+            for (std::size_t i = 0; i < m_fates.size(); ++i) {
                 if (m_fates[i].kind == Fate::Kind::replaced) ChangeValue(i);
             }
             PlaceAdded();
@@ -198,13 +197,20 @@ class Splicer {
     // those left over at the end of the target are added.
     void Match() {
         std::size_t next = 0;
-        for (std::size_t i = 0; i < m_base.size(); ++i) {
-            if (next == m_target.size()) break;
-            const RecordView& was = m_base[i];
-            const RecordView& now = m_target[next];
-            if (was.section != now.section || was.key != now.key) continue;
-            m_fates[i] = {was.value == now.value ? Fate::Kind::kept : Fate::Kind::replaced, next};
-            ++next;
+        for (std::size_t s = 0; s < m_layout.sections.size(); ++s) {
+            const SectionSpan& section = m_layout.sections[s];
+            for (std::size_t i = section.firstRecord;
+                 i < section.firstRecord + section.recordCount && next < m_target.size(); ++i) {
+                const RecordView& now = m_target[next];
+                if (m_base.sectionNames[s] != now.section ||
+                    !IsRecordKey(m_text, m_layout.records[i], now.key)) {
+                    continue;
+                }
+                const bool changed =
+                    m_base.values != nullptr ? (*m_base.values)[i] != now.value : now.written;
+                m_fates[i] = {changed ? Fate::Kind::replaced : Fate::Kind::kept, next};
+                ++next;
+            }
         }
         m_firstAdded = next;
     }
@@ -297,7 +303,7 @@ class Splicer {
     std::optional<std::size_t> LastKeptOf(std::string_view section) const {
         for (std::size_t s = m_layout.sections.size(); s-- > 0;) {
             const SectionSpan& span = m_layout.sections[s];
-            if (span.recordCount == 0 || !SameName(m_base[span.firstRecord].section, section)) {
+            if (span.recordCount == 0 || !SameName(m_base.sectionNames[s], section)) {
                 continue;
             }
             for (std::size_t i = span.firstRecord + span.recordCount; i-- > span.firstRecord;) {
@@ -477,7 +483,7 @@ class Splicer {
 
     std::string_view m_text;
     const DocumentLayout& m_layout;
-    const std::vector<RecordView>& m_base;
+    const LaidOutRecords& m_base;
     const std::vector<RecordView>& m_target;
     TextWriter m_writer;
     std::vector<Fate> m_fates;
@@ -493,7 +499,7 @@ class Splicer {
 }  // namespace
 
 SplicePlan PlanSplice(std::string_view text, const DocumentLayout& layout,
-                      const std::vector<RecordView>& base, const std::vector<RecordView>& target,
+                      const LaidOutRecords& base, const std::vector<RecordView>& target,
                       const DocumentEncoding& encoding) {
     return Splicer(text, layout, base, target, encoding).Plan();
 }

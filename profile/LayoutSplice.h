@@ -12,6 +12,8 @@ struct RecordView {
     std::string_view section;
     std::string_view key;
     std::string_view value;
+    // Whether its value may differ from the file's, where the file's values are not known.
+    bool written = true;
 };
 
 // The text [begin, end) of a document gives way to `text`.
@@ -33,6 +35,15 @@ struct SplicePlan {
     std::string refusal;              // "record [SECTION] KEY: why"
 };
 
+// The records a document holds, as its layout finds them: the names of its
+// sections, section element by section element, and, where known, the values
+// of its records. Without the values, a record whose names stay is rewritten
+// where its target is `written`.
+struct LaidOutRecords {
+    const std::vector<std::string>& sectionNames;
+    const std::vector<std::string>* values;
+};
+
 // The changes that make `text`, laid out by `layout` and holding `base` (the
 // records the reader gives for it, in document order), hold `target` instead:
 // a record of the same names at the same place keeps its node and, with
@@ -41,7 +52,7 @@ struct SplicePlan {
 // is, or in a new section after the last. Names, values and the markup
 // around them are written as Save writes them, in the document's line end.
 SplicePlan PlanSplice(std::string_view text, const DocumentLayout& layout,
-                      const std::vector<RecordView>& base, const std::vector<RecordView>& target,
+                      const LaidOutRecords& base, const std::vector<RecordView>& target,
                       const DocumentEncoding& encoding);
 
 // `text` with `changes` made.

@@ -20,6 +20,7 @@
 class KeptLayout;
 class LayoutReader;
 class ProfileLock;
+struct SplicePlan;
 class XmlDocument;
 struct ProfileEngine;
 struct UnwritableRecord;
@@ -134,6 +135,8 @@ class CProfile {
     // The layout of the file as it is now: the one kept, or one taken afresh
     // into `fresh`; null when the file has none that can be told.
     const KeptLayout* LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) const;
+    // How `layout` comes to hold this store's records.
+    SplicePlan PlanKeepingLayout(const KeptLayout& layout) const;
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
     std::optional<UnwritableRecord> WriteDocument(

@@ -168,7 +168,7 @@ bool CProfile::WriteWholeFile() {
     std::unique_ptr<KeptLayout> freshLayout;
     const KeptLayout* layout = m_bKeepLayout ? LayoutOfFileNow(freshLayout) : nullptr;
     SplicePlan plan;
-    if (layout != nullptr) plan = layout->Plan(m_engine->items);
+    if (layout != nullptr) plan = PlanKeepingLayout(*layout);
     if (layout != nullptr && plan.outcome == SplicePlan::Outcome::refused) {
         m_strError = m_strFile + ": not saved: " + plan.refusal;
         return false;
