@@ -1,28 +1,11 @@
 #include "profile/KeptLayout.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "profile/NameCodec.h"
 #include "profile/WholeFile.h"
 #include "profile/detail/ProfileItems.h"
-
-namespace {
-
-std::vector<RecordView> ViewsOf(const ProfileItems& records,
-                                const std::unordered_set<const CProfileItem*>& written) {
-    std::vector<RecordView> views;
-    views.reserve(records.size() - records.RemovedCount());
-    records.ForEach([&](const CProfileItem& item) {
-        // The writer leaves records without a section out of the file.
-        if (!item.GetSection().empty()) {
-            views.push_back({item.GetSection(), item.GetKey(), item.GetValue(),
-                             written.contains(&item)});
-        }
-    });
-    return views;
-}
-
-}  // namespace
 
 std::unique_ptr<KeptLayout> KeptLayout::Read(const std::string& path) {
     std::string bytes;
@@ -64,8 +47,16 @@ bool KeptLayout::Bind(const ProfileItems& records, bool keepValues) {
 
 SplicePlan KeptLayout::Plan(const ProfileItems& records,
                             const std::unordered_set<const CProfileItem*>& written) const {
-    return PlanSplice(Text(), m_layout, {m_sectionNames, m_values ? &*m_values : nullptr},
-                      ViewsOf(records, written), m_encoding);
+    std::vector<const CProfileItem*> changed(written.begin(), written.end());
+    std::ranges::sort(changed);
+    const TargetRecords target{records.size() - records.RemovedCount(), [&](std::size_t i) {
+                                   const CProfileItem& item = records.Live(i);
+                                   return RecordView{item.GetSection(), item.GetKey(),
+                                                     item.GetValue(),
+                                                     std::ranges::binary_search(changed, &item)};
+                               }};
+    return PlanSplice(Text(), m_layout, {m_sectionNames, m_values ? &*m_values : nullptr}, target,
+                      m_encoding);
 }
 
 bool KeptLayout::IsOf(const std::string& path) const { return FileHolds(path, m_bytes); }

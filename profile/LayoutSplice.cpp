@@ -146,7 +146,7 @@ Piece Added(Piece::Kind kind, std::size_t at, std::string text) {
 class Splicer {
   public:
     Splicer(std::string_view text, const DocumentLayout& layout, const LaidOutRecords& base,
-            const std::vector<RecordView>& target, const DocumentEncoding& encoding)
+            const TargetRecords& target, const DocumentEncoding& encoding)
         : m_text(text),
           m_layout(layout),
           m_base(base),
@@ -199,9 +199,11 @@ class Splicer {
         std::size_t next = 0;
         for (std::size_t s = 0; s < m_layout.sections.size(); ++s) {
             const SectionSpan& section = m_layout.sections[s];
-            for (std::size_t i = section.firstRecord;
-                 i < section.firstRecord + section.recordCount && next < m_target.size(); ++i) {
-                const RecordView& now = m_target[next];
+            for (std::size_t i = section.firstRecord; i < section.firstRecord + section.recordCount;
+                 ++i) {
+                while (next < m_target.count && m_target.at(next).section.empty()) ++next;
+                if (next == m_target.count) break;
+                const RecordView now = m_target.at(next);
                 if (m_base.sectionNames[s] != now.section ||
                     !IsRecordKey(m_text, m_layout.records[i], now.key)) {
                     continue;
@@ -227,7 +229,7 @@ class Splicer {
 
     void ChangeValue(std::size_t i) {
         const NodeSpan& node = m_layout.records[i];
-        const RecordView& record = m_target[m_fates[i].target];
+        const RecordView record = m_target.at(m_fates[i].target);
         const std::string_view value = record.value;
         std::string why;
         switch (node.kind) {
@@ -279,8 +281,9 @@ class Splicer {
     // Each added record goes after the last record its section keeps, or
     // into a new section.
     void PlaceAdded() {
-        for (std::size_t t = m_firstAdded; t < m_target.size(); ++t) {
-            const std::string_view section = m_target[t].section;
+        for (std::size_t t = m_firstAdded; t < m_target.count; ++t) {
+            const std::string_view section = m_target.at(t).section;
+            if (section.empty()) continue;
             const auto known = std::ranges::find_if(
                 m_added, [section](const auto& group) { return SameName(group.first, section); });
             if (known != m_added.end()) {
@@ -343,8 +346,8 @@ class Splicer {
 
     std::string NewRecord(std::size_t t) const {
         std::string why;
-        std::optional<std::string> text = m_writer.NewRecord(m_target[t], why);
-        if (!text) Refuse(m_target[t], why);
+        std::optional<std::string> text = m_writer.NewRecord(m_target.at(t), why);
+        if (!text) Refuse(m_target.at(t), why);
         return std::move(*text);
     }
 
@@ -459,7 +462,7 @@ class Splicer {
         for (const auto& [section, records] : m_newSections) {
             std::string why;
             const std::optional<std::string> name = m_writer.ElementName(section, why);
-            if (!name) Refuse(m_target[records.front()], why);
+            if (!name) Refuse(m_target.at(records.front()), why);
             text += layout.section + "<" + *name + ">";
             for (const std::size_t t : records) text += layout.record + NewRecord(t);
             text += layout.end + "</" + *name + ">";
@@ -484,7 +487,7 @@ class Splicer {
     std::string_view m_text;
     const DocumentLayout& m_layout;
     const LaidOutRecords& m_base;
-    const std::vector<RecordView>& m_target;
+    const TargetRecords& m_target;
     TextWriter m_writer;
     std::vector<Fate> m_fates;
     std::size_t m_firstAdded = 0;
@@ -499,7 +502,7 @@ class Splicer {
 }  // namespace
 
 SplicePlan PlanSplice(std::string_view text, const DocumentLayout& layout,
-                      const LaidOutRecords& base, const std::vector<RecordView>& target,
+                      const LaidOutRecords& base, const TargetRecords& target,
                       const DocumentEncoding& encoding) {
     return Splicer(text, layout, base, target, encoding).Plan();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ struct SplicePlan {
     std::string refusal;              // "record [SECTION] KEY: why"
 };
 
+// The records a document is to hold, in store order, each read when needed.
+// Those without a section are left out, as the writer leaves them out.
+struct TargetRecords {
+    std::size_t count;
+    std::function<RecordView(std::size_t)> at;
+};
+
 // The records a document holds, as its layout finds them: the names of its
 // sections, section element by section element, and, where known, the values
 // of its records. Without the values, a record whose names stay is rewritten
@@ -52,7 +60,7 @@ struct LaidOutRecords {
 // is, or in a new section after the last. Names, values and the markup
 // around them are written as Save writes them, in the document's line end.
 SplicePlan PlanSplice(std::string_view text, const DocumentLayout& layout,
-                      const LaidOutRecords& base, const std::vector<RecordView>& target,
+                      const LaidOutRecords& base, const TargetRecords& target,
                       const DocumentEncoding& encoding);
 
 // `text` with `changes` made.
