@@ -19,7 +19,10 @@ class Converter {
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool Valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open's way of saying it has no such conversion.
+    bool Valid() const {
+        return m_handle != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+    }
 
     std::optional<std::string> Convert(std::string_view bytes) {
         // No encoding takes more than four bytes a character, or a shift

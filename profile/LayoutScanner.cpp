@@ -1,5 +1,6 @@
 #include "profile/LayoutScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -22,10 +23,7 @@ bool IsNameEnd(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '?' |
 bool IsSpaceReference(std::string_view reference) {
     static constexpr std::array<std::string_view, 8> kSpaces = {
         "&#32;", "&#x20;", "&#9;", "&#x9;", "&#10;", "&#xA;", "&#13;", "&#xD;"};
-    for (const std::string_view space : kSpaces) {
-        if (reference == space) return true;
-    }
-    return false;
+    return std::ranges::find(kSpaces, reference) != kSpaces.end();
 }
 
 bool IsPredefinedEntity(std::string_view reference) {
@@ -200,7 +198,7 @@ class Scanner {
         for (const Form& form : kForms) {
             if (!At(form.open)) continue;
             node = {Offset(layoutBegin), Offset(m_pos), Offset(m_pos + form.open.size()), 0, 0,
-                    form.kind, false};
+                    form.kind,           false};
             const std::size_t close = m_text.find(form.close, node.contentBegin);
             if (close == std::string_view::npos) return false;
             node.contentEnd = Offset(close);

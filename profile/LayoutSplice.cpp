@@ -158,12 +158,10 @@ class Splicer {
         SplicePlan plan;
         try {
             Match();
-            for (std::size_t i = 0; i < m_fates.size(); ++i) {
-                if (m_fates[i].kind == Fate::Kind::replaced) ChangeValue(i);
-            }
+            for (const std::size_t i : m_replaced) ChangeValue(i);
             PlaceAdded();
-            for (std::size_t s = 0; s < m_layout.sections.size(); ++s) {
-                if (!ResolveSection(m_layout.sections[s])) {
+            for (const SectionSpan& section : m_layout.sections) {
+                if (!ResolveSection(section)) {
                     plan.outcome = SplicePlan::Outcome::rewritten;
                     return plan;
                 }
@@ -211,6 +209,7 @@ class Splicer {
                 const bool changed =
                     m_base.values != nullptr ? (*m_base.values)[i] != now.value : now.written;
                 m_fates[i] = {changed ? Fate::Kind::replaced : Fate::Kind::kept, next};
+                if (changed) m_replaced.push_back(i);
                 ++next;
             }
         }
@@ -246,12 +245,13 @@ class Splicer {
                               Checked(m_writer.Content(value, why), record, why));
             case NodeKind::comment:
                 if (!FitsComment(value)) {
-                    Refuse(record, "a comment cannot hold \"--\", end in \"-\" or hold a CR");
+                    Refuse(record, R"(a comment cannot hold "--", end in "-" or hold a CR)");
                 }
                 break;
             case NodeKind::cdata:
-                if (!FitsCdata(value))
-                    Refuse(record, "a CDATA section cannot hold \"]]>\" or a CR");
+                if (!FitsCdata(value)) {
+                    Refuse(record, R"(a CDATA section cannot hold "]]>" or a CR)");
+                }
                 break;
             case NodeKind::instruction:
                 return ChangeInstruction(node, record);
@@ -289,13 +289,13 @@ class Splicer {
             if (known != m_added.end()) {
                 known->second.push_back(t);
             } else {
-                m_added.push_back({section, {t}});
+                m_added.emplace_back(section, std::vector<std::size_t>{t});
             }
         }
         for (auto& [section, records] : m_added) {
             const std::optional<std::size_t> last = LastKeptOf(section);
             if (!last) {
-                m_newSections.push_back({section, records});
+                m_newSections.emplace_back(section, records);
                 continue;
             }
             std::vector<std::size_t>& after = m_insertions[*last];
@@ -468,9 +468,10 @@ class Splicer {
             text += layout.end + "</" + *name + ">";
         }
         const NodeSpan& root = m_layout.root;
-        if (!m_layout.sections.empty())
-            return Change(m_layout.sections.back().element.end,
-                          m_layout.sections.back().element.end, text);
+        if (!m_layout.sections.empty()) {
+            const std::uint32_t after = m_layout.sections.back().element.end;
+            return Change(after, after, text);
+        }
         const std::string lineEnd(m_writer.LineEnd());
         if (root.emptyTag) {
             return Change(
@@ -490,6 +491,7 @@ class Splicer {
     const TargetRecords& m_target;
     TextWriter m_writer;
     std::vector<Fate> m_fates;
+    std::vector<std::size_t> m_replaced;  // the records whose values change
     std::size_t m_firstAdded = 0;
     // Records added, by section in order of first addition.
     std::vector<std::pair<std::string_view, std::vector<std::size_t>>> m_added;
