@@ -1,5 +1,6 @@
 # Front door: `make run` starts Zembrit, `make test` runs every test.
-# Both install missing Debian packages first (debian-packages.txt).
+# Each target first installs the missing Debian packages it needs: the groups
+# of debian-packages.txt it names (docs/development.md lists them).
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -11,25 +12,37 @@ ifdef CI
 CMAKE_FLAGS += -DZEMBRIT_WERROR=ON
 endif
 
-.PHONY: all deps build test run sanitize fuzz clean format-check tidy
+.PHONY: all deps build product test run sanitize fuzz clean format-check tidy
 
 all: build
 
+# What building and running the programs needs.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps build
 
-build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# Everything: the programs, the tests and the benchmark.
+build:
+	@scripts/install-deps build test bench
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DZEMBRIT_BUILD_TESTS=ON -DZEMBRIT_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The library and the programs alone, for run, install and package; a build
+# tree configured for the tests keeps them.
+PRODUCT_FLAGS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DZEMBRIT_BUILD_TESTS=OFF -DZEMBRIT_BUILD_BENCH=OFF)
+product: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(PRODUCT_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-run: build
+run: product
 	$(BUILD)/app/zembrit
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
-sanitize: deps
+sanitize:
+	@scripts/install-deps build test sanitize
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	    -DZEMBRIT_BUILD_BENCH=OFF -DZEMBRIT_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -37,7 +50,8 @@ sanitize: deps
 	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The reader's fuzz target for a bounded time, seeded with the test fixtures.
-fuzz: deps
+fuzz:
+	@scripts/install-deps build test sanitize
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZEMBRIT_FUZZ=ON -DZEMBRIT_BUILD_APP=OFF -DZEMBRIT_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target profile_reader_fuzz profile_lossless_fuzz -j $(JOBS)
@@ -45,13 +59,15 @@ fuzz: deps
 	scripts/run-fuzz $(FUZZ_BUILD)/tests/fuzz/profile_lossless_fuzz $(FUZZ_SECONDS)
 
 # Every tracked C++ file as clang-format (.clang-format) would write it.
-format-check: deps
+format-check:
+	@scripts/install-deps format
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # clang-tidy over our sources (not the tests); TIDY_BASE=main checks only what
 # changed since main.
 TIDY_BASE ?=
 tidy: build
+	@scripts/install-deps tidy
 	scripts/run-tidy $(BUILD) $(TIDY_BASE)
 
 clean:
@@ -63,28 +79,33 @@ clean:
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
 .PHONY: bench
-bench: deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRIT_BUILD_APP=OFF $(CMAKE_FLAGS)
+bench:
+	@scripts/install-deps build bench
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRIT_BUILD_APP=OFF \
+	    -DZEMBRIT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) --target zembrit_bench -j $(JOBS)
 	$(BENCH_BUILD)/bench/zembrit_bench $(BENCH_ARGS)
 
 # `make install PREFIX=/opt/zembrit` installs the build; `make package` makes the .deb files in build/.
 PREFIX ?= /usr/local
 .PHONY: install package
-install: build
+install: product
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
+package: product
 	cd $(BUILD) && cpack -G DEB
 
 # The reliability tests at full counts: STRESS_KILLS SIGKILLs of a saving
-# process, 16 writers x 100 sets through zembrit-profile, and the reader's fuzz
-# target for STRESS_FUZZ_SECONDS.
+# process, a hostile document of STRESS_SECTIONS sections, 16 writers x 100
+# sets through zembrit-profile, and the reader's fuzz target for
+# STRESS_FUZZ_SECONDS.
 STRESS_KILLS ?= 2000
+STRESS_SECTIONS ?= 1000000
 STRESS_FUZZ_SECONDS ?= 600
 .PHONY: stress
 stress: build
-	ZEMBRIT_KILLS=$(STRESS_KILLS) $(BUILD)/tests/reliability/reliability_tests \
+	ZEMBRIT_KILLS=$(STRESS_KILLS) ZEMBRIT_SECTIONS=$(STRESS_SECTIONS) \
+	    $(BUILD)/tests/reliability/reliability_tests \
 	    --gtest_filter='CrashSafety.*:Documents/*'
 	WRITERS=16 SETS=100 tests/reliability/concurrent-writers-test.sh $(BUILD)/tools/zembrit-profile
 	SYNCS=2000 SETS=400 tests/reliability/sync-writers-test.sh $(BUILD)/tools/zembrit-profile \

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Export.h"
+
 // The component-object runtime the XML document needs: initialised per thread,
 // counted, as callers of the document expect.
 using HRESULT = std::int32_t;
@@ -13,12 +15,12 @@ inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 
 // S_OK on the first call of a thread, S_FALSE on nested ones.
-HRESULT CoInitialize(void* reserved);
-void CoUninitialize();
-bool CoIsInitialized();
+ZEMBRIT_API HRESULT CoInitialize(void* reserved);
+ZEMBRIT_API void CoUninitialize();
+ZEMBRIT_API bool CoIsInitialized();
 
 // A failing call of the XML document after it was created.
-class CComError : public std::runtime_error {
+class ZEMBRIT_API CComError : public std::runtime_error {
   public:
     CComError(HRESULT status, const std::string& what);
     HRESULT Error() const { return m_hr; }

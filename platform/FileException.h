@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Export.h"
+
 // A failure while a file was written, flushed, closed or renamed.
-class CFileException : public std::runtime_error {
+class ZEMBRIT_API CFileException : public std::runtime_error {
   public:
     enum Cause { generic, accessDenied, diskFull, badPath };
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Export.h"
+
 // Message box styles and results, with the values callers know them by.
 inline constexpr unsigned MB_OK = 0x00000000;
 inline constexpr unsigned MB_OKCANCEL = 0x00000001;
@@ -31,19 +33,19 @@ using MessageBoxHandler =
 // Replaces the handler that shows boxes; an empty handler restores the default,
 // which writes each box to stderr as it is shown (BoxTextForm::Shown) and
 // answers IDOK. Returns the previous one.
-MessageBoxHandler AfxSetMessageBoxHandler(MessageBoxHandler handler);
+ZEMBRIT_API MessageBoxHandler AfxSetMessageBoxHandler(MessageBoxHandler handler);
 
 // Shows `text` with the application name as caption. A plain MB_OK box that
 // names no icon gets the exclamation icon.
-int AfxMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0);
+ZEMBRIT_API int AfxMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0);
 
 // The caption of every box: the name set here once the application exists,
 // otherwise the executable's file name without its extension.
-void AfxSetAppName(const std::string& name);
-std::string AfxGetAppName();
+ZEMBRIT_API void AfxSetAppName(const std::string& name);
+ZEMBRIT_API std::string AfxGetAppName();
 
 // The name of the icon a style shows ("warning", "information", ...), or "" for none.
-std::string AfxIconName(unsigned type);
+ZEMBRIT_API std::string AfxIconName(unsigned type);
 
 // How a box reads where there is no screen to show it on.
 enum class BoxTextForm {
@@ -55,5 +57,5 @@ enum class BoxTextForm {
     OneLine,
 };
 
-std::string AfxMessageBoxText(std::string_view caption, std::string_view text, unsigned type,
-                              BoxTextForm form);
+ZEMBRIT_API std::string AfxMessageBoxText(std::string_view caption, std::string_view text,
+                                          unsigned type, BoxTextForm form);

@@ -86,20 +86,23 @@ class Descriptor {
     int m_fd;
 };
 
-bool ReplaceName(ReplacedName target, const ContentWriter& writeContent, std::string& error) {
+bool ReplaceName(ReplacedName target, const ContentWriter& writeContent, std::string& error,
+                 FileStamp* written = nullptr) {
     SaveDirectory directory(DirectoryOf(target.path));
     directory.RemoveStaleTemporaries(target.path);
     TemporaryFile file(std::move(target), directory);
     if (!file.Create(error)) return false;
     if (!writeContent([&file](std::string_view piece) { file.Write(piece); }, error)) return false;
-    file.FlushAndClose();
+    const FileStamp stamp = file.FlushAndClose();
     file.MoveOverTarget();
+    if (written) *written = stamp;
     return true;
 }
 
 // A character device takes the content as it comes: it has no content of its
 // own to replace, and a file put in its place would end what it does.
-bool WriteToDevice(const std::string& path, const ContentWriter& writeContent, std::string& error) {
+bool WriteToDevice(const std::string& path, const ContentWriter& writeContent, std::string& error,
+                   FileStamp* written) {
     // Opened without waiting, in case something that would block took the name meanwhile.
     Descriptor device(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
@@ -116,6 +119,7 @@ bool WriteToDevice(const std::string& path, const ContentWriter& writeContent, s
     const auto write = [&](std::string_view piece) { WriteAll(steps, device.Get(), piece, path); };
     if (!writeContent(write, error)) return false;
     if (steps.closeFile(device.Release()) != 0) ThrowFileError(errno, path);
+    if (written) *written = FileStamp::Of(opened);
     return true;
 }
 
@@ -149,7 +153,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
 }
 
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
-                        std::string& error) {
+                        std::string& error, FileStamp* written) {
     if (path.empty()) {
         error = "no profile file name";
         return false;
@@ -158,7 +162,7 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
     const FollowedPath target = FollowLinks(path);
     if (target.status) {
         const mode_t mode = target.status->st_mode;
-        if (S_ISCHR(mode)) return WriteToDevice(target.path, writeContent, error);
+        if (S_ISCHR(mode)) return WriteToDevice(target.path, writeContent, error, written);
         if (!S_ISREG(mode)) {
             error = NotReplaced(target.path, mode);
             return false;
@@ -170,7 +174,7 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
             return false;
         }
     }
-    return ReplaceName({target.path, target.status, target.status}, writeContent, error);
+    return ReplaceName({target.path, target.status, target.status}, writeContent, error, written);
 }
 
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::string& error) {

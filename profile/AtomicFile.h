@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "profile/FileStamp.h"
+
 // Replaces the whole content of the file at `path`: writes a temporary file
 // beside it, flushes it to disk, exchanges it with the file and flushes the
 // directory, so the file holds either the old or the new content, never a mix.
@@ -36,9 +38,12 @@ using ContentWriter =
 // As above, with the content written piece by piece as `writeContent` produces
 // it, so that it never has to be held whole. When `writeContent` abandons the
 // save, this returns false with its error; what it throws passes to the
-// caller. Either way the old file is left as it was.
+// caller. Either way the old file is left as it was. On success `written`,
+// when given, gets the stamp of the file this call wrote, taken from its own
+// descriptor before it is put in place: a file another program puts at `path`
+// a moment later is never taken for it.
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,
-                        std::string& error);
+                        std::string& error, FileStamp* written = nullptr);
 
 // Replaces whatever is named `copyPath` (a symbolic link there is replaced,
 // never followed) with a copy of the regular file at `path`, made like the

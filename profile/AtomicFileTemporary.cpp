@@ -169,9 +169,12 @@ void TemporaryFile::Write(std::string_view content) {
     sync_file_range(m_fd, start, m_size - start, SYNC_FILE_RANGE_WRITE);
 }
 
-void TemporaryFile::FlushAndClose() {
+FileStamp TemporaryFile::FlushAndClose() {
     if (m_steps.flushFile(m_fd) != 0) Fail(errno);
+    struct stat written {};
+    if (fstat(m_fd, &written) != 0) Fail(errno);
     if (m_steps.closeFile(std::exchange(m_fd, -1)) != 0) Fail(errno);
+    return FileStamp::Of(written);
 }
 
 void TemporaryFile::MoveOverTarget() {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "profile/AtomicFileSteps.h"
+#include "profile/FileStamp.h"
 
 // Throws CFileException for the system error `osError` on `file`.
 [[noreturn]] void ThrowFileError(int osError, const std::string& file);
@@ -61,7 +62,8 @@ class TemporaryFile {
     bool Create(std::string& error);
     // Each of these throws CFileException when it fails.
     void Write(std::string_view content);
-    void FlushAndClose();
+    // Gives the stamp of the file as written, for the name it is about to take.
+    FileStamp FlushAndClose();
     void MoveOverTarget();
 
   private:

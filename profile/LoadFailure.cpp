@@ -1,5 +1,7 @@
 #include "profile/LoadFailure.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 
 #include "profile/PathFunctions.h"
@@ -12,7 +14,10 @@ std::string DescribeLoadFailure(const LoadFailure& failure,
                 std::to_string(failure.column) + ": ";
     }
     text += failure.reason;
-    if (copyPath && GetPathFileName(std::string(*copyPath)).size() <= NAME_MAX) {
+    // Only a regular file has content of its own that a save would replace.
+    struct stat status {};
+    const bool regular = stat(failure.file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (copyPath && regular && GetPathFileName(std::string(*copyPath)).size() <= NAME_MAX) {
         text.append("; a save keeps this content as ").append(*copyPath);
     }
     return text;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Export.h"
+
 // Why a profile file could not be read as XML: where the parser stopped, when
 // it got that far into the file, and what it found there.
 struct LoadFailure {
@@ -16,6 +18,7 @@ struct LoadFailure {
 
 // "FILE: line L, column C: REASON", or "FILE: REASON" without a place. Given
 // the path where a save keeps the file's content before replacing it, adds
-// "; a save keeps this content as COPY" where that name fits the system.
-std::string DescribeLoadFailure(const LoadFailure& failure,
-                                std::optional<std::string_view> copyPath = std::nullopt);
+// "; a save keeps this content as COPY" where the file is a regular one (a
+// save replaces nothing else) and that name fits the system.
+ZEMBRIT_API std::string DescribeLoadFailure(
+    const LoadFailure& failure, std::optional<std::string_view> copyPath = std::nullopt);

@@ -12,7 +12,7 @@
 void CProfile::KeepLayoutOfFile(LayoutReader& reader) {
     std::unique_ptr<KeptLayout> layout = reader.Take();
     // Changed since the reader began, the file may hold other records than those read.
-    if (!layout || FileStamp::Of(m_strFile) != m_fileStamp ||
+    if (!layout || FileStamp::Of(GetFile()) != m_engine->tie.Stamp() ||
         !layout->Bind(m_engine->items, false)) {
         return;
     }
@@ -20,7 +20,7 @@ void CProfile::KeepLayoutOfFile(LayoutReader& reader) {
 }
 
 bool CProfile::FileHoldsKeptLayout() const {
-    return m_engine->layout && m_engine->layout->IsOf(m_strFile);
+    return m_engine->layout && m_engine->layout->IsOf(GetFile());
 }
 
 const KeptLayout* CProfile::LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) const {
@@ -30,7 +30,7 @@ const KeptLayout* CProfile::LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) 
     now.m_bKeepLayout = true;
     {
         const SilencedMessageBoxes silenced;
-        if (!now.LoadFile(m_strFile)) return nullptr;
+        if (!now.LoadFile(GetFile())) return nullptr;
     }
     fresh = std::move(now.m_engine->layout);
     // This store holds other records than the file now, so their values are compared.

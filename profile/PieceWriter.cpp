@@ -1,5 +1,7 @@
 #include "profile/PieceWriter.h"
 
+#include <system_error>
+
 PieceWriter::~PieceWriter() {
     {
         const std::scoped_lock lock(m_mutex);
@@ -15,6 +17,10 @@ void PieceWriter::WaitForWritten(std::unique_lock<std::mutex>& lock) {
 }
 
 void PieceWriter::Hand(std::string_view piece) {
+    if (m_alone) {
+        m_write(piece);
+        return;
+    }
     {
         std::unique_lock lock(m_mutex);
         WaitForWritten(lock);
@@ -22,8 +28,16 @@ void PieceWriter::Hand(std::string_view piece) {
     }
     if (m_thread.joinable()) {
         m_changed.notify_all();
-    } else {
+        return;
+    }
+    try {
         m_thread = std::thread([this] { WritePieces(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit on processes or on address space):
+        // the builder writes each piece itself.
+        m_alone = true;
+        m_piece.reset();
+        m_write(piece);
     }
 }
 

@@ -11,7 +11,8 @@
 // Hands a document's pieces, in order, to `write` on a thread of its own, so
 // that the next piece is built while the last one is copied to the system and
 // on towards the disk. The thread starts with the first piece handed over, so
-// a document of one piece is written without it. What `write` throws is thrown
+// a document of one piece is written without it; where the system cannot start
+// a thread, every piece is written on the builder's own. What `write` throws is thrown
 // again to the builder at its next Hand or at Finish; after that nothing more
 // is written.
 class PieceWriter {
@@ -41,5 +42,6 @@ class PieceWriter {
     std::optional<std::string_view> m_piece;  // handed on, not yet written
     std::exception_ptr m_failure;
     bool m_stopping = false;
+    bool m_alone = false;  // no thread could be started: the builder writes
     std::thread m_thread;  // last, so that it ends before the rest goes
 };

@@ -10,11 +10,11 @@ CProfile::CProfile() : m_engine(std::make_unique<ProfileEngine>()) {}
 
 CProfile::~CProfile() {
     // A file that could not be read is never replaced by what little the store holds.
-    if (m_bAutoSave && !m_bLoadFailed) {
+    if (m_bAutoSave && m_engine->tie.MaySaveOverFile()) {
         try {
             Save();
-        } catch (const CFileException&) {
-            // Destruction cannot report; the old file is still intact.
+        } catch (...) {
+            // Destruction cannot report, and a save that fails leaves the old file intact.
         }
     }
     ForgetRecords();
@@ -33,16 +33,21 @@ void CProfile::ForgetRecords() {
 
 void CProfile::TakeRecords(CProfile& other) {
     m_engine->SwapRecords(*other.m_engine);
-    m_fileStamp.swap(other.m_fileStamp);
+    m_engine->journal.ForgetWrites();
 }
 
 void CProfile::StartFile(const std::string& path) {
     ForgetRecords();
-    m_strFile = path;
-    m_fileStamp.reset();
-    m_bLoadFailed = false;
+    m_engine->tie.Start(path);
     m_strError.clear();
-    m_loadFailure.reset();
+}
+
+const std::string& CProfile::GetFile() const { return m_engine->tie.Path(); }
+
+const std::optional<FileStamp>& CProfile::GetFileStamp() const { return m_engine->tie.Stamp(); }
+
+const std::optional<LoadFailure>& CProfile::GetLoadFailure() const {
+    return m_engine->tie.Failure();
 }
 
 void CProfile::AddItem(const std::string& section, const std::string& key, std::string value) {
@@ -54,8 +59,14 @@ void CProfile::AddItem(const std::string& section, const std::string& key, std::
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, std::string value) {
     ProfileEngine& engine = *m_engine;
-    engine.journal.WriteString(section, key, value);
     const ProfileIndex::Lookup found = engine.index.Look(section, key);
+    std::size_t record = EditJournal::kNoRecord;  // the one this write sets or appends
+    if (found.Position() != ProfileIndex::npos) {
+        record = found.Position();
+    } else if (m_bAddMissing) {
+        record = engine.items.size();
+    }
+    engine.journal.WriteString(section, key, value, record);
     if (found.Position() != ProfileIndex::npos) {
         engine.items[found.Position()].SetValue(std::move(value));
     } else if (m_bAddMissing) {

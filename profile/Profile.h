@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Com.h"
+#include "platform/Export.h"
 #include "platform/FileException.h"
 #include "platform/MessageBox.h"
 #include "profile/FileStamp.h"
@@ -22,13 +23,16 @@ class LayoutReader;
 class ProfileLock;
 struct SplicePlan;
 class XmlDocument;
+namespace zembrit::detail {
+struct ProfileLocation;
+}
 struct ProfileEngine;
 struct UnwritableRecord;
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
 // the first matching record in store order.
-class CProfile {
+class ZEMBRIT_API CProfile {
   public:
     CProfile();
     virtual ~CProfile();
@@ -74,7 +78,9 @@ class CProfile {
     // were made, writes the result atomically and keeps it as the store's
     // records. Edits of others to other pairs survive; on one pair the later
     // Sync wins. False, with nothing written and the reason in GetErrorText(),
-    // when the file fails to load or the lock cannot be taken; throws
+    // when the file fails to load or the lock cannot be taken; the store then
+    // keeps its records, its edits and its right to save as they were, and a
+    // whole-store save over that file keeps its content as NAME.bad. Throws
     // CFileException as Save does. A missing file is created.
     bool Sync();
     // As Sync, for a caller that already holds the lock on this store's file.
@@ -82,20 +88,27 @@ class CProfile {
     // Reads the file again and makes this store's edits not yet saved over its
     // records, as Sync would, without writing; `changes`, when given, gets the
     // (section, key) pairs that were set or removed by doing so. False, with
-    // the store unchanged and the reason in GetErrorText(), when the file fails to load.
+    // the store unchanged and the reason in GetErrorText(), when the file fails
+    // to load (as for Sync).
     bool Reload(std::vector<ProfileChange>* changes);
+    // The full path of the profile called `name`: beside the executable, or
+    // for an installed program in the user's configuration folder (see
+    // zembrit::UserConfigFolder). A file missing there is created at once
+    // from the store's records. Empty, with the reason in GetErrorText(),
+    // for a name that cannot be resolved.
     std::string ResolvePath(const std::string& name);
-    const std::string& GetFile() const { return m_strFile; }
-    // The file as this store last wrote or reloaded it, so that a change notice
-    // can tell another process's save from its own.
-    const std::optional<FileStamp>& GetFileStamp() const { return m_fileStamp; }
+    const std::string& GetFile() const;
+    // The file as this store last read or wrote it (a save's stamp is that of
+    // the file it wrote, taken before putting it in place), so that a change
+    // notice can tell another process's save from its own.
+    const std::optional<FileStamp>& GetFileStamp() const;
     // Why the last Load or Save failed, naming the file and, where there is
     // one, the record or the place in the file.
     const std::string& GetErrorText() const { return m_strError; }
     // Where and why the last read of the file (Load, LoadFile, Reload, Sync)
     // found it not to be XML, for a caller that words the failure itself
     // (DescribeLoadFailure); empty when that read succeeded or failed otherwise.
-    const std::optional<LoadFailure>& GetLoadFailure() const { return m_loadFailure; }
+    const std::optional<LoadFailure>& GetLoadFailure() const;
 
     // Diagnosis: the records in a message box.
     void DumpAll() const;
@@ -113,20 +126,26 @@ class CProfile {
 
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
-    std::string BadCopyPath() const { return m_strFile + ".bad"; }
+    std::string BadCopyPath() const { return GetFile() + ".bad"; }
+    // Makes the file at a located path that is missing, with the folder it
+    // lies in when that is the user's configuration folder.
+    void CreateMissingFile(const zembrit::detail::ProfileLocation& location);
+    // Points the store at exactly `path` and saves it there.
+    bool SaveTo(const std::string& path);
     // Empties the store and forgets its edits: what it holds next comes from its file.
     void ForgetRecords();
     // Takes the records of `other`, which gets these.
     void TakeRecords(CProfile& other);
     // The whole-store write of Save.
     bool WriteWholeFile();
-    // Reads the file at m_strFile into `fresh` and makes this store's edits
+    // Reads the store's file into `fresh` and makes this store's edits
     // over it; false, with the reason kept, when it fails to load.
     bool ReadWithEdits(CProfile& fresh);
-    // Replaces the records with those of the file at m_strFile; false after telling why.
-    bool ReadFile();
-    // Reads and indexes the file's records; false after telling why.
-    bool ReadRecords(XmlDocument& document);
+    // Ties the store to `path` and replaces the records with that file's; false after telling why.
+    bool ReadFile(const std::string& path);
+    // Reads and indexes the file's records; false after telling why, with
+    // `failure` saying where the file is not XML.
+    bool ReadRecords(XmlDocument& document, std::optional<LoadFailure>& failure);
     // Keeps the layout `reader` read beside the records just read, where it
     // can be told record by record.
     void KeepLayoutOfFile(LayoutReader& reader);
@@ -144,11 +163,7 @@ class CProfile {
 
     // Never null: made with the store and gone only with it.
     std::unique_ptr<ProfileEngine> m_engine;
-    std::string m_strFile;
     std::string m_strError;
-    std::optional<LoadFailure> m_loadFailure;
-    std::optional<FileStamp> m_fileStamp;
-    bool m_bInResolve = false;
+    bool m_bInResolve = false;  // true only while ResolvePath creates a missing file
     bool m_bAddMissing = true;
-    bool m_bLoadFailed = false;  // the file at m_strFile could not be read
 };

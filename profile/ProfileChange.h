@@ -3,8 +3,8 @@
 #include <string>
 
 // One (section, key) pair that differs between two contents of a profile:
-// set (added, or its value changed) with its new value, or removed with the
-// value it had.
+// set (added, a value changed, or a record added to it) with its new value,
+// or removed with the value it had (ChangesBetween says which value).
 struct ProfileChange {
     enum class Kind { set, removed };
 

@@ -45,8 +45,20 @@ bool SameValues(const PairRecords& one, const PairRecords& other) {
     return true;
 }
 
-ProfileChange ChangeOf(ProfileChange::Kind kind, const PairRecords& records) {
-    return {kind, records.first->GetSection(), records.first->GetKey(), *records.values.front()};
+// The first of the pair's values that is new: it differs from the value at
+// its place before, or stands past the records the pair had (an added record).
+const std::string& NewValue(const PairRecords* was, const PairRecords& now) {
+    for (std::size_t i = 0; i < now.values.size(); ++i) {
+        if (!was || i >= was->values.size() || *was->values[i] != *now.values[i]) {
+            return *now.values[i];
+        }
+    }
+    return *now.values.front();  // only records at its end went
+}
+
+ProfileChange ChangeOf(ProfileChange::Kind kind, const PairRecords& records,
+                       const std::string& value) {
+    return {kind, records.first->GetSection(), records.first->GetKey(), value};
 }
 
 }  // namespace
@@ -58,12 +70,14 @@ std::vector<ProfileChange> ChangesBetween(const CProfile& before, const CProfile
     for (const auto* pair : now.order) {
         const PairRecords* was = old.Find(pair->first);
         if (!was || !SameValues(*was, pair->second)) {
-            changes.push_back(ChangeOf(ProfileChange::Kind::set, pair->second));
+            changes.push_back(
+                ChangeOf(ProfileChange::Kind::set, pair->second, NewValue(was, pair->second)));
         }
     }
     for (const auto* pair : old.order) {
         if (!now.Find(pair->first)) {
-            changes.push_back(ChangeOf(ProfileChange::Kind::removed, pair->second));
+            changes.push_back(
+                ChangeOf(ProfileChange::Kind::removed, pair->second, *pair->second.values.front()));
         }
     }
     return changes;

@@ -4,11 +4,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Export.h"
 #include "profile/SectionName.h"
 
 // One record of a profile: a (section, key, value) triple, stored exactly as
 // given (case kept, nothing trimmed).
-class CProfileItem {
+class ZEMBRIT_API CProfileItem {
   public:
     CProfileItem() = default;
     CProfileItem(std::string section, std::string key, std::string value)

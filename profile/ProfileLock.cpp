@@ -49,7 +49,8 @@ void MatchProfileAccess(int lockFd, const std::string& profilePath) {
     if (lock.st_uid != profile.st_uid || lock.st_gid != profile.st_gid) {
         // An ordinary user may still give the lock file the profile's group.
         if (fchown(lockFd, profile.st_uid, profile.st_gid) != 0) {
-            static_cast<void>(fchown(lockFd, static_cast<uid_t>(-1), profile.st_gid));
+            [[maybe_unused]] const int kept =
+                fchown(lockFd, static_cast<uid_t>(-1), profile.st_gid);
         }
     }
     const mode_t bits = profile.st_mode & 0666;

@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Export.h"
+
 // The profile's lock could not be taken: its file cannot be opened or locked,
 // the links to the profile cannot be followed, or the wait ran out.
-class ProfileLockError : public std::runtime_error {
+class ZEMBRIT_API ProfileLockError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
@@ -18,7 +20,7 @@ class ProfileLockError : public std::runtime_error {
 // while a link's target does not exist yet. Where NAME.lock would be longer
 // than a file name may be, it is named by a hash (DerivedFilePath). Throws
 // ProfileLockError when the links cannot be followed to an end.
-std::string LockPathFor(const std::string& profilePath);
+ZEMBRIT_API std::string LockPathFor(const std::string& profilePath);
 
 // An exclusive advisory lock (flock) on the lock file of one profile, held from
 // construction to destruction so that writers of that profile take turns over
@@ -31,7 +33,7 @@ std::string LockPathFor(const std::string& profilePath);
 // them, its owner and group, so that no one who cannot read the profile can
 // hold up its writers, and the profile's owner can still lock after another
 // user (root) made the lock file.
-class ProfileLock {
+class ZEMBRIT_API ProfileLock {
   public:
     using Seconds = std::chrono::duration<double>;
 

@@ -39,10 +39,7 @@ void ReadDocument(const XmlNode& root, const AddRecord& add) {
     }
 }
 
-bool CProfile::Load(const std::string& name) {
-    m_strFile = ResolvePath(name);
-    return ReadFile();
-}
+bool CProfile::Load(const std::string& name) { return ReadFile(ResolvePath(name)); }
 
 bool CProfile::LoadFile(const std::string& path) {
     struct stat status {};
@@ -50,20 +47,19 @@ bool CProfile::LoadFile(const std::string& path) {
         StartFile(path);
         return true;
     }
-    m_strFile = path;
-    return ReadFile();
+    return ReadFile(path);
 }
 
-bool CProfile::ReadFile() {
+bool CProfile::ReadFile(const std::string& path) {
     ForgetRecords();
-    m_bLoadFailed = true;
-    m_loadFailure.reset();
     // Taken before reading: a change made meanwhile is seen again, not missed.
-    m_fileStamp = FileStamp::Of(m_strFile);
+    const std::optional<FileStamp> stamp = FileStamp::Of(path);
+    // Until the records are read, the store holds none of the file's.
+    m_engine->tie.FailedToLoad(path, stamp, std::nullopt);
 
     // Read beside the records, the layout costs little more than they do.
     std::optional<LayoutReader> layout;
-    if (m_bKeepLayout) layout.emplace(m_strFile);
+    if (m_bKeepLayout) layout.emplace(path);
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();
     if (!document) {
         m_strError =
@@ -73,7 +69,11 @@ bool CProfile::ReadFile() {
         return false;
     }
     try {
-        if (!ReadRecords(*document)) return false;
+        std::optional<LoadFailure> failure;
+        if (!ReadRecords(*document, failure)) {
+            m_engine->tie.FailedToLoad(path, stamp, std::move(failure));
+            return false;
+        }
     } catch (...) {
         // The records read before the failure stay, each found by its names;
         // when not even that is possible, none do.
@@ -85,27 +85,27 @@ bool CProfile::ReadFile() {
         }
         throw;
     }
-    m_bLoadFailed = false;
+    m_engine->tie.Loaded(path, stamp);
     m_strError.clear();
     if (layout) KeepLayoutOfFile(*layout);
     return true;
 }
 
-bool CProfile::ReadRecords(XmlDocument& document) {
+bool CProfile::ReadRecords(XmlDocument& document, std::optional<LoadFailure>& failure) {
+    const std::string& path = GetFile();
     // Files the writer wrote, the usual case, are read without building a document.
-    if (ReadSavedFormFile(m_strFile, m_engine->items, m_engine->index)) return true;
+    if (ReadSavedFormFile(path, m_engine->items, m_engine->index)) return true;
     m_engine->items.Clear();
     m_engine->index.Clear();
-    if (!document.Load(m_strFile)) {
+    if (!document.Load(path)) {
         // An empty path is a name that could not be resolved: keep the reason why.
-        if (!m_strFile.empty()) {
+        if (!path.empty()) {
             const XmlParseError& error = document.LastError();
-            m_loadFailure = LoadFailure{m_strFile, error.line, error.column, error.reason};
-            m_strError = DescribeLoadFailure(*m_loadFailure, BadCopyPath());
+            failure = LoadFailure{path, error.line, error.column, error.reason};
+            m_strError = DescribeLoadFailure(*failure, BadCopyPath());
         }
-        AfxMessageBox(
-            "Unable to load file:  " + m_strFile + "\n\nPlease verify that the file exists.",
-            MB_OK);
+        AfxMessageBox("Unable to load file:  " + path + "\n\nPlease verify that the file exists.",
+                      MB_OK);
         return false;
     }
     ReadDocument(document.DocumentElement(),

@@ -14,12 +14,10 @@ bool CProfile::ReadWithEdits(CProfile& fresh) {
     bool loaded = false;
     {
         const SilencedMessageBoxes silenced;
-        loaded = fresh.LoadFile(m_strFile);
+        loaded = fresh.LoadFile(GetFile());
     }
-    m_loadFailure = fresh.m_loadFailure;
     if (!loaded) {
-        // As after a failed Load: what is on disk now is kept from being overwritten.
-        m_bLoadFailed = true;
+        m_engine->tie.FailedToReread(fresh.GetLoadFailure());
         m_strError = fresh.GetErrorText();
         return false;
     }
@@ -28,12 +26,12 @@ bool CProfile::ReadWithEdits(CProfile& fresh) {
 }
 
 bool CProfile::Sync() {
-    if (m_strFile.empty()) {
+    if (GetFile().empty()) {
         m_strError = "the profile has no file yet: Load or SaveAs names one";
         return false;
     }
     try {
-        const ProfileLock lock(m_strFile);
+        const ProfileLock lock(GetFile());
         return Sync(lock);
     } catch (const ProfileLockError& e) {
         m_strError = e.what();
@@ -42,9 +40,9 @@ bool CProfile::Sync() {
 }
 
 bool CProfile::Sync(const ProfileLock& held) {
-    if (held.ProfilePath() != m_strFile) {
+    if (held.ProfilePath() != GetFile()) {
         throw std::invalid_argument("the lock held is that of " + held.ProfilePath() + ", not of " +
-                                    m_strFile);
+                                    GetFile());
     }
     // Unchanged since this store read it, the file holds no edits of others.
     if (m_bKeepLayout && FileHoldsKeptLayout()) return WriteWholeFile();
@@ -56,20 +54,18 @@ bool CProfile::Sync(const ProfileLock& held) {
     }
     TakeRecords(merged);
     m_engine->journal.Clear();
-    m_bLoadFailed = false;
+    m_engine->tie.Saved(merged.GetFileStamp());
     m_strError.clear();
     return true;
 }
 
 bool CProfile::Reload(std::vector<ProfileChange>* changes) {
-    // Taken before reading: a change made meanwhile is seen again, not missed.
-    const std::optional<FileStamp> stamp = FileStamp::Of(m_strFile);
     CProfile fresh;
     if (!ReadWithEdits(fresh)) return false;
     if (changes) *changes = ChangesBetween(*this, fresh);
     TakeRecords(fresh);
-    m_fileStamp = stamp;
-    m_bLoadFailed = false;
+    // Taken before reading: a change made meanwhile is seen again, not missed.
+    m_engine->tie.Reread(fresh.GetFileStamp());
     m_strError.clear();
     return true;
 }

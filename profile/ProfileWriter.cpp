@@ -163,6 +163,7 @@ std::optional<UnwritableRecord> CProfile::WriteDocument(
 bool CProfile::Save() { return m_bMergeOnSave ? Sync() : WriteWholeFile(); }
 
 bool CProfile::WriteWholeFile() {
+    const FileTie& tie = m_engine->tie;
     // A file whose layout is kept gets only the changes; one whose layout
     // cannot hold them is written whole.
     std::unique_ptr<KeptLayout> freshLayout;
@@ -170,35 +171,36 @@ bool CProfile::WriteWholeFile() {
     SplicePlan plan;
     if (layout != nullptr) plan = PlanKeepingLayout(*layout);
     if (layout != nullptr && plan.outcome == SplicePlan::Outcome::refused) {
-        m_strError = m_strFile + ": not saved: " + plan.refusal;
+        m_strError = tie.Path() + ": not saved: " + plan.refusal;
         return false;
     }
     if (plan.outcome == SplicePlan::Outcome::rewritten) layout = nullptr;
     // The old content of a file that failed to load is kept aside only once the
     // new content is complete, so a refused save leaves no copy behind.
-    const ContentWriter writeDocument = [this, layout, &plan](const auto& write,
-                                                              std::string& error) {
+    const ContentWriter writeDocument = [this, &tie, layout, &plan](const auto& write,
+                                                                    std::string& error) {
         if (layout != nullptr) {
             if (!layout->Write(plan, write)) {
-                error = m_strFile + ": not saved: its encoding cannot carry the change";
+                error = tie.Path() + ": not saved: its encoding cannot carry the change";
                 return false;
             }
         } else if (const std::optional<UnwritableRecord> stop = WriteDocument(write)) {
-            error = DescribeUnwritableRecord(m_strFile, *stop);
+            error = DescribeUnwritableRecord(tie.Path(), *stop);
             return false;
         }
-        return !m_bLoadFailed || KeepCopyOfFile(m_strFile, BadCopyPath(), error);
+        return !tie.KeepsContentBeforeReplacing() ||
+               KeepCopyOfFile(tie.Path(), BadCopyPath(), error);
     };
     std::string why;
-    if (!ReplaceFileContent(m_strFile, writeDocument, why)) {
+    FileStamp written;
+    if (!ReplaceFileContent(tie.Path(), writeDocument, why, &written)) {
         m_strError = why;
         return false;
     }
     m_strError.clear();
-    m_bLoadFailed = false;
     // The file now holds every edit, in a layout read afresh when next needed.
     m_engine->journal.Clear();
     m_engine->layout.reset();
-    m_fileStamp = FileStamp::Of(m_strFile);
+    m_engine->tie.Saved(written);
     return true;
 }

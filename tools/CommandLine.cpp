@@ -1,10 +1,14 @@
 #include "tools/CommandLine.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <iostream>
 
 #include "tools/Commands.h"
 #include "tools/Console.h"
+#include "tools/ProfilePath.h"
 
 namespace {
 
@@ -18,7 +22,67 @@ std::optional<ProfileLock::Seconds> LockTimeout(const std::optional<double>& sec
     return ProfileLock::Seconds(*seconds);
 }
 
-bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word.front() == '-'; }
+// "-10", "-2.5": a value, never an option.
+bool IsNegativeNumber(const std::string& word) {
+    if (word.size() < 2 || word.front() != '-') return false;
+    const auto point = word.find('.');
+    const std::string digits = point == std::string::npos
+                                   ? word.substr(1)
+                                   : word.substr(1, point - 1) + word.substr(point + 1);
+    return !digits.empty() && word.find('.', point + 1) == std::string::npos &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool LooksLikeOption(const std::string& word) {
+    return word.size() > 1 && word.front() == '-' && !IsNegativeNumber(word);
+}
+
+// The number of single-letter edits, a swap of neighbours included, between two words.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The command's long option that `name` is most likely a slip of the finger
+// for: one edit away, two for a name of six letters or more.
+std::optional<std::string> NearestOption(const CLI::App& command, const std::string& name) {
+    std::optional<std::string> nearest;
+    std::size_t fewest = 3;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& longName : option->get_lnames()) {
+            const std::size_t edits = EditDistance(name, "--" + longName);
+            const std::size_t mostEdits = longName.size() >= 6 ? 2 : 1;
+            if (edits <= mostEdits && edits < fewest) {
+                fewest = edits;
+                nearest = "--" + longName;
+            }
+        }
+    }
+    return nearest;
+}
+
+// The longest wait a clock can count from now without overflowing.
+const double kMostSeconds =
+    std::chrono::duration<double>(std::chrono::steady_clock::duration::max()).count() / 2;
+
+std::string CheckSeconds(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    const bool valid = error == std::errc() && end == text.data() + text.size() &&
+                       std::isfinite(seconds) && seconds >= 0 && seconds <= kMostSeconds;
+    return valid ? "" : "not a number of seconds";
+}
 
 bool TakesArgument(const CLI::Option& option) { return option.get_type_size_max() > 0; }
 
@@ -32,7 +96,7 @@ std::string Joined(std::vector<std::string>::const_iterator begin,
 }  // namespace
 
 CommandLine::CommandLine() {
-    m_app.set_version_flag("--version", ZEMBRIT_VERSION);
+    m_app.set_version_flag("--version", "zembrit-profile " ZEMBRIT_VERSION);
     m_app.require_subcommand(1);
     m_app.footer(std::string("Run zembrit-profile COMMAND --help for a command's arguments and "
                              "examples.\n\n") +
@@ -47,8 +111,15 @@ CLI::App& CommandLine::Define(const std::string& name, const std::string& descri
                               const std::string& examples, Runner run) {
     CLI::App* command = m_app.add_subcommand(name, description);
     command->footer("Examples:\n" + examples + "\n" + kExitStatus);
-    command->add_option("FILE", m_args.file, "profile file, relative to the working directory")
+    command
+        ->add_option("FILE", m_args.file,
+                     "profile file, relative to the working directory; or --app NAME")
         ->required();
+    command
+        ->add_option("--app", m_args.app,
+                     "instead of FILE: the profile of the program NAME in the user's "
+                     "configuration folder, NAME/NAME.xml")
+        ->option_text("NAME");
     m_commands.push_back({command, std::move(run)});
     return *command;
 }
@@ -66,7 +137,8 @@ void CommandLine::AddKey(CLI::App& command) {
 }
 
 void CommandLine::AddValue(CLI::App& command) {
-    command.add_option("VALUE", m_args.value, R"(the value; after "--" when it starts with "-")");
+    command.add_option("VALUE", m_args.value,
+                       R"(the value; after "--" when it starts with "-" and is no number)");
     command.add_flag("--stdin", m_args.fromStdin,
                      "the value is all of standard input, byte for byte, instead of VALUE");
 }
@@ -76,7 +148,7 @@ void CommandLine::AddLockTimeout(CLI::App& command) {
         .add_option("--timeout", m_args.lockTimeout,
                     "give up (exit status 2) when another process holds the lock this long")
         ->option_text("SECONDS")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(CheckSeconds, "SECONDS"));
 }
 
 void CommandLine::AddJson(CLI::App& command, const std::string& what) {
@@ -145,6 +217,7 @@ void CommandLine::DefineEditingCommands() {
     const auto edit = [](Edit::Kind kind) {
         return [kind](const Arguments& args) {
             const std::string value = args.fromStdin ? ReadStandardInput() : *args.value;
+            if (args.app) CreateAppFolder(*args.app);
             return EditCommand(args.file, {kind, args.section, args.key, value},
                                LockTimeout(args.lockTimeout));
         };
@@ -152,7 +225,8 @@ void CommandLine::DefineEditingCommands() {
     CLI::App& set =
         Define("set", "set the value of the first matching record, or append one; then save",
                "  zembrit-profile set settings.xml General Seagull \"tastes like chicken\"\n"
-               "  zembrit-profile set settings.xml Window Left -- -10\n"
+               "  zembrit-profile set settings.xml Window Left -10\n"
+               "  zembrit-profile set settings.xml Notes Flag -- --on\n"
                "  zembrit-profile set settings.xml Notes Text --stdin <notes.txt\n",
                edit(Edit::Kind::set));
     AddSection(set, "section name");
@@ -186,6 +260,7 @@ void CommandLine::DefineEditingCommands() {
         "      '[\"delete\",\"Window\",\"Top\"]' '[\"delete\",\"Old\"]' |\n"
         "      zembrit-profile batch settings.xml\n",
         [](const Arguments& args) {
+            if (args.app) CreateAppFolder(*args.app);
             return BatchCommand(args.file, std::cin, LockTimeout(args.lockTimeout));
         });
     AddLockTimeout(batch);
@@ -222,6 +297,11 @@ void CommandLine::CheckWords(const std::vector<std::string>& words) const {
         }
         const std::string name = word->substr(0, word->find('='));
         const CLI::Option* option = command->get_option_no_throw(name);
+        if (!option) {
+            if (const std::optional<std::string> meant = NearestOption(*command, name)) {
+                throw ToolError("unknown option " + name + "; did you mean " + *meant + "?");
+            }
+        }
         if (option && option != command->get_help_ptr()) {
             if (TakesArgument(*option) && name.size() == word->size() && word + 1 != words.end()) {
                 ++word;
@@ -233,6 +313,24 @@ void CommandLine::CheckWords(const std::vector<std::string>& words) const {
                             R"(put "--" before a name or value that starts with "-": )" +
                             "zembrit-profile " + Joined(words.begin(), word) + " -- " +
                             Joined(word, words.end()));
+        }
+    }
+}
+
+// "--app NAME" stands in for FILE: the profile's path goes where FILE would be.
+void CommandLine::InsertAppFile(std::vector<std::string>& words) {
+    const auto command = std::find_if_not(words.begin(), words.end(), LooksLikeOption);
+    if (command == words.end()) return;
+    for (auto word = command + 1; word != words.end() && *word != "--"; ++word) {
+        std::optional<std::string> app;
+        if (word->starts_with("--app=")) {
+            app = word->substr(6);
+        } else if (*word == "--app" && word + 1 != words.end()) {
+            app = *(word + 1);
+        }
+        if (app) {
+            words.insert(command + 1, AppProfilePath(*app));
+            return;
         }
     }
 }
@@ -251,8 +349,11 @@ void CommandLine::CheckValueSource() const {
 
 std::optional<int> CommandLine::Parse(int argc, char** argv) {
     try {
-        CheckWords(std::vector<std::string>(argv + 1, argv + argc));
-        m_app.parse(argc, argv);
+        std::vector<std::string> words(argv + 1, argv + argc);
+        CheckWords(words);
+        InsertAppFile(words);
+        std::reverse(words.begin(), words.end());  // the order CLI11 takes them in
+        m_app.parse(words);
         CheckValueSource();
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {

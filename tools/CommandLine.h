@@ -27,6 +27,7 @@ class CommandLine {
     // What the arguments said; each command reads its own fields.
     struct Arguments {
         std::string file;
+        std::optional<std::string> app;  // the program whose profile FILE is
         std::string section;
         std::string key;
         std::optional<std::string> value;
@@ -59,6 +60,7 @@ class CommandLine {
 
     const CLI::App* FindCommand(const std::string& name) const;
     void CheckWords(const std::vector<std::string>& words) const;
+    static void InsertAppFile(std::vector<std::string>& words);
     void CheckValueSource() const;
 
     CLI::App m_app{"Reads and changes Zembrit profile files.", "zembrit-profile"};

@@ -1,5 +1,6 @@
 // The commands that only read: get, list, sections, keys and dump.
 
+#include <filesystem>
 #include <vector>
 
 #include "profile/NameRule.h"
@@ -29,21 +30,41 @@ std::vector<const CProfileItem*> RecordsOf(const CProfile& profile,
     return records;
 }
 
-// JSON text for the profile's records or names, or a ToolError naming the file.
+// JSON text for the records or names of the profile at `path`, or a ToolError naming the file.
 template <typename Format>
-std::string JsonOf(const ToolProfile& profile, Format format) {
+std::string JsonOf(const std::string& path, Format format) {
     try {
         return format();
     } catch (const ToolError& e) {
-        throw ToolError(profile.Path() + ": " + e.what());
+        throw ToolError(path + ": " + e.what());
     }
+}
+
+// Nothing at all is at `path`, not even a directory above it.
+bool IsMissing(const std::string& path) {
+    std::error_code error;
+    return !std::filesystem::exists(path, error) && !error;
+}
+
+// The values get prints from the store: the first of the pair, or with `all` every one.
+std::vector<std::string> ValuesOf(const CProfile& profile, const std::string& section,
+                                  const std::string& key, bool all) {
+    std::vector<std::string> values;
+    if (all) {
+        for (const CProfileItem* item : RecordsOf(profile, section, key)) {
+            values.push_back(item->GetValue());
+        }
+    } else if (const CProfileItem* item = profile.Find(section, key)) {
+        values.push_back(item->GetValue());
+    }
+    return values;
 }
 
 // Names one a line, escaped as list escapes fields, or a JSON array.
 void PrintNames(const ToolProfile& profile, const std::vector<std::string>& names, bool json,
                 std::ostream& out) {
     if (json) {
-        out << JsonOf(profile, [&names] { return FormatJsonStrings(names); }) << '\n';
+        out << JsonOf(profile.Path(), [&names] { return FormatJsonStrings(names); }) << '\n';
         return;
     }
     for (const std::string& name : names) out << EscapeField(name) << '\n';
@@ -55,27 +76,25 @@ ExitCode FoundIf(bool found) { return found ? ExitCode::success : ExitCode::noMa
 
 ExitCode GetCommand(const std::string& file, const std::string& section, const std::string& key,
                     const GetOptions& options, std::ostream& out) {
-    const ToolProfile profile = ReadProfile(file);
+    // With a default, a first run's script reads its settings before any file exists.
+    const std::string path = AbsoluteProfilePath(
+        file, options.defaultValue ? MissingDirectory::allow : MissingDirectory::refuse);
     std::vector<std::string> values;
-    if (options.all) {
-        for (const CProfileItem* item : RecordsOf(profile.Store(), section, key)) {
-            values.push_back(item->GetValue());
-        }
-    } else if (const CProfileItem* item = profile.Store().Find(section, key)) {
-        values.push_back(item->GetValue());
+    if (!options.defaultValue || !IsMissing(path)) {
+        values = ValuesOf(ToolProfile(path, ToolProfile::IfMissing::refuse).Store(), section, key,
+                          options.all);
     }
-    if (values.empty()) {
-        if (!options.defaultValue) return ExitCode::noMatch;
-        values.push_back(*options.defaultValue);
-    }
+    const bool found = !values.empty();
+    if (!found && options.defaultValue) values.push_back(*options.defaultValue);
+    if (values.empty() && !(options.all && options.json)) return ExitCode::noMatch;
     if (options.json) {
-        out << JsonOf(profile, [&] {
+        out << JsonOf(path, [&] {
             return options.all ? FormatJsonStrings(values) : FormatJsonString(values.front());
         }) << '\n';
     } else {
         for (const std::string& value : values) out << value << '\n';
     }
-    return ExitCode::success;
+    return FoundIf(found || options.defaultValue);
 }
 
 ExitCode ListCommand(const std::string& file, const std::optional<std::string>& section, bool json,
@@ -83,7 +102,7 @@ ExitCode ListCommand(const std::string& file, const std::optional<std::string>& 
     const ToolProfile profile = ReadProfile(file);
     const std::vector<const CProfileItem*> records = RecordsOf(profile.Store(), section);
     if (json) {
-        out << JsonOf(profile, [&records] { return FormatRecordsJson(records); }) << '\n';
+        out << JsonOf(profile.Path(), [&records] { return FormatRecordsJson(records); }) << '\n';
     } else {
         for (const CProfileItem* item : records) out << FormatRecordLine(*item);
     }

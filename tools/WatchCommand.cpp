@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "profile/ProfileWatcher.h"
 #include "tools/Commands.h"
@@ -48,8 +47,8 @@ ExitCode WatchCommand(const std::string& file, bool json, std::ostream& out) {
     std::optional<CProfileWatcher> watcher;
     try {
         watcher.emplace(profile.Store());
-    } catch (const std::system_error& e) {
-        throw ToolError(path + ": cannot watch: " + e.code().message());
+    } catch (const ProfileWatchError& e) {
+        throw ToolError(path + ": cannot watch: " + e.what());
     }
     for (;;) {
         WaitUntilReadable(watcher->Fd());

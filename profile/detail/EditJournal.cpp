@@ -42,9 +42,24 @@ void EditJournal::Append(Kind kind, std::initializer_list<std::string_view> text
     }
 }
 
+void EditJournal::Clear() {
+    m_bytes.clear();
+    m_writes = 0;
+    m_laterValues.clear();
+    ForgetWrites();
+}
+
 void EditJournal::WriteString(const std::string& section, const std::string& key,
-                              const std::string& value) {
+                              const std::string& value, std::size_t record) {
+    if (record < m_writeAt.size() && m_writeAt[record] != 0) {
+        m_laterValues[m_writeAt[record] - 1] = value;
+        return;
+    }
     Append(Kind::writeString, {section, key, value});
+    const std::uint32_t write = m_writes++;
+    if (record == kNoRecord || m_writes == 0) return;  // past what a position can name
+    if (record >= m_writeAt.size()) m_writeAt.resize(record + 1);
+    m_writeAt[record] = write + 1;
 }
 
 void EditJournal::AddItem(const std::string& section, const std::string& key,
@@ -53,27 +68,33 @@ void EditJournal::AddItem(const std::string& section, const std::string& key,
 }
 
 void EditJournal::DeleteSection(const std::string& section) {
+    ForgetWrites();
     Append(Kind::deleteSection, {section});
 }
 
 void EditJournal::DeleteKey(const std::string& section, const std::string& key) {
+    ForgetWrites();
     Append(Kind::deleteKey, {section, key});
 }
 
 void EditJournal::RemoveAll() {
     // What came before is gone whatever the file holds, so it need not be made again.
-    m_bytes.clear();
+    Clear();
     Append(Kind::removeAll, {});
 }
 
 void EditJournal::ApplyTo(CProfile& store) const {
     Reader edits(m_bytes);
+    std::uint32_t write = 0;
     while (!edits.AtEnd()) {
         switch (static_cast<Kind>(edits.Kind())) {
             case Kind::writeString: {
                 std::string section = edits.Text();
                 std::string key = edits.Text();
-                store.WriteString(section, key, edits.Text());
+                std::string value = edits.Text();
+                const auto later = m_laterValues.find(write++);
+                store.WriteString(section, key,
+                                  later == m_laterValues.end() ? value : later->second);
                 break;
             }
             case Kind::addItem: {

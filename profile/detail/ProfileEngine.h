@@ -7,12 +7,13 @@
 
 #include "profile/KeptLayout.h"
 #include "profile/detail/EditJournal.h"
+#include "profile/detail/FileTie.h"
 #include "profile/detail/ProfileIndex.h"
 #include "profile/detail/ProfileItems.h"
 
 // What a CProfile holds behind its interface: the records, the index that
-// finds them by name, and the edits made since the store last read or wrote
-// its whole file. Only the store's own sources see it, so a program that
+// finds them by name, the edits made since the store last read or wrote its
+// whole file, and its tie to that file. Only the store's own sources see it, so a program that
 // includes Profile.h is neither built against nor rebuilt for any of this.
 struct ProfileEngine {
     struct SectionGroup {
@@ -34,6 +35,7 @@ struct ProfileEngine {
     ProfileItems items;
     ProfileIndex index{items};
     EditJournal journal;
+    FileTie tie;
     // The file's layout as the records were read from it, for a save that
     // keeps it; null when not asked for or not known.
     std::unique_ptr<KeptLayout> layout;

@@ -85,9 +85,10 @@ TEST_P(ModalWindowTest, AWindowManagerThatMinimisesItAnywayGivesItBackWithItsOwn
         // As a window manager does that minimises a modal window's owner with it.
         Frame()->showMinimized();
         window.showMinimized();
-        QTest::qWait(50);
-        EXPECT_FALSE(window.isMinimized());
-        EXPECT_FALSE(Frame()->isMinimized());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !window.isMinimized() && !Frame()->isMinimized();
+        })) << "still minimised: the box "
+            << window.isMinimized() << ", its owner " << Frame()->isMinimized();
         EXPECT_TRUE(window.isVisible());
     });
 }

@@ -21,7 +21,7 @@
 #include "app/MainFrm.h"
 #include "app/ZembritApp.h"
 #include "platform/Com.h"
-#include "platform/Module.h"
+#include "profile/PathFunctions.h"
 #include "res/Resource.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ const char* const kNarration3 =
 const std::string kRule = "\n-------------------------------------------------\t\n";
 const std::string kEmptyDocument = "<xml>\r\n</xml>\r\n";
 
-fs::path ProfilePath() { return AfxGetModuleFileName() + ".xml"; }
+fs::path ProfilePath() { return GetModulePath() + ".xml"; }
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, TheTenAcceleratorsReachTheFrameAndDoNothingThere) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&FrameWidget()));
     ModalWatcher watcher;
     for (const Key& key : kAcceleratorKeys) QTest::keyClick(&ViewWidget(), key.key, key.modifiers);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // anything the keys posted
     EXPECT_TRUE(watcher.Boxes().empty());
     ASSERT_NE(AfxGetMainWnd(), nullptr);
     EXPECT_TRUE(FrameWidget().isVisible());

@@ -63,15 +63,13 @@ for i in "${!BOX_TEXTS[@]}"; do
         frame=$(largest_window $(windows))
     fi
     box=$(windows | grep -vx "$frame")
-    xdotool windowactivate --sync "$box" 2>/dev/null
+    activate "$box" || fail "box $((i + 1)) did not get the keyboard"
 
     width=$(client_width "$box")
     [ "$width" -ge 200 ] || fail "box $((i + 1)) is $width px wide: no room for its caption"
     problem=$(is_plain_dialog "$box") || fail "box $((i + 1)): $problem"
 
-    clear_clipboard
-    xdotool key --clearmodifiers ctrl+c
-    wait_for copied || fail "box $((i + 1)) gave nothing to copy"
+    copy_from_window || fail "box $((i + 1)) gave nothing to copy"
     text=$(timeout 5 xclip -o -selection clipboard)
     rule=---------------------------
     expected="$rule"$'\n'"Zembrit"$'\n'"$rule"$'\n'"${BOX_TEXTS[$i]}"$'\n'"$rule"$'\n'"OK   "$'\n'"$rule"
@@ -81,8 +79,6 @@ for i in "${!BOX_TEXTS[@]}"; do
     wait_for gone "$box" || fail "Enter did not close box $((i + 1))"
 done
 
-sleep 1
-[ "$(windows)" = "$frame" ] || fail "more than seven boxes, or the frame is gone"
 [ "$(cat "$work/zembrit.xml"; echo .)" = "${EMPTY_DOCUMENT}." ] || fail "the profile holds something else"
 
 for size in 16 32 48; do
@@ -92,17 +88,16 @@ for size in 16 32 48; do
     same_picture "$work/icon" "$work/png" || fail "the main window's $size px icon is not zembrit-$size.png"
 done
 
-xdotool windowactivate --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers alt+h
-sleep 0.5
+open_menu "$frame" h || fail "Alt+H did not open the Help menu"
 xdotool key --clearmodifiers a
 about_up() { [ -n "$(windows_named 'About Zembrit')" ]; }
 wait_for about_up || fail "Help > About did not open the About box"
+# The menu works only once the start-up is over: a box still to come would show by now.
+[ "$(windows)" = "$frame" ] || fail "more than seven boxes, or the frame is gone"
 about=$(windows_named 'About Zembrit')
-sleep 0.5  # its title bar settles
-frame_rect "$frame"
+settled_frame_rect "$frame" || fail "the main window does not settle"
 frame_centre="$((2 * X + W)) $((2 * Y + H))"
-frame_rect "$about"
+settled_frame_rect "$about" || fail "the About box does not settle"
 read -r cx cy <<<"$frame_centre"
 dx=$((2 * X + W - cx)) dy=$((2 * Y + H - cy))
 # Doubled coordinates: within 4 is within 2 px.
@@ -113,18 +108,23 @@ problem=$(is_plain_dialog "$about") || fail "About box: $problem"
 xprop -id "$about" -notype _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE &&
     fail "the About box can be resized"
 
+# The window manager hides the About box and the main window with it; its
+# iconic state shows that it did.
+xprop -id "$about" -spy WM_STATE >"$work/about-state" 2>&1 &
+pids+=($!)
+spy_ready() { grep -q 'window state' "$work/about-state"; }
+wait_for spy_ready || fail "the About box's state cannot be followed"
 xdotool windowminimize "$about"
-sleep 1  # the window manager hides the About box and the main window with it
+minimised() { grep -q 'window state: Iconic' "$work/about-state"; }
+wait_for minimised || fail "the window manager did not minimise the About box"
 both_shown() { is_viewable "$about" && is_viewable "$frame"; }
 wait_for both_shown || fail "minimising the About box left the application hidden"
-xdotool windowactivate --sync "$about" 2>/dev/null
+activate "$about" || fail "the About box did not get the keyboard"
 xdotool key --clearmodifiers Escape
 about_gone() { [ -z "$(windows_named 'About Zembrit')" ]; }
 wait_for about_gone || fail "Esc did not close the About box"
 
-xdotool windowactivate --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers alt+f
-sleep 0.5
+open_menu "$frame" f || fail "Alt+F did not open the File menu"
 xdotool key --clearmodifiers x
 wait_for exited || fail "File > Exit did not end the program"
 wait "$app"

@@ -38,7 +38,7 @@ box_up() {
     # shellcheck disable=SC2046 # one word per window
     [ -n "$frame" ] || frame=$(largest_window $(windows))
     box=$(windows | grep -vx "$frame")
-    xdotool windowactivate --sync "$box" 2>/dev/null
+    activate "$box" || fail "$1 did not get the keyboard"
 }
 close_box() {
     xdotool key --clearmodifiers "$1"
@@ -49,8 +49,7 @@ box_up "the first box"
 close_box Return
 
 box_up "the list of all records"
-sleep 0.5  # its title bar settles
-frame_rect "$box"
+settled_frame_rect "$box" || fail "the list does not settle"
 read -r area_x area_y area_w area_h _ < <(xprop -root -notype 32c _NET_WORKAREA |
     sed 's/^[^=]*= //; s/,/ /g')
 if [ "$X" -lt "$area_x" ] || [ "$Y" -lt "$area_y" ] ||
@@ -58,9 +57,7 @@ if [ "$X" -lt "$area_x" ] || [ "$Y" -lt "$area_y" ] ||
     fail "the box (${W}x$H at $X,$Y, title bar included) leaves the work area (${area_w}x$area_h)"
 fi
 
-clear_clipboard
-xdotool key --clearmodifiers ctrl+c
-wait_for copied || fail "the list gave nothing to copy"
+copy_from_window || fail "the list gave nothing to copy"
 rule=---------------------------
 expected="$rule"$'\n'"Zembrit"$'\n'"$rule"$'\n'"$listing"$'\n'"$rule"$'\n'"OK   "$'\n'"$rule"
 [ "$(timeout 5 xclip -o -selection clipboard)" = "$expected" ] || fail "Ctrl+C copied another text"
@@ -71,9 +68,7 @@ for step in 3 4 5 6 7; do
     close_box Return
 done
 
-xdotool windowactivate --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers alt+f
-sleep 0.5
+open_menu "$frame" f || fail "Alt+F did not open the File menu"
 xdotool key --clearmodifiers x
 wait_for exited || fail "File > Exit did not end the program"
 wait "$app"

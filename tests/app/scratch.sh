@@ -14,8 +14,15 @@ cleanup() {
 trap cleanup EXIT
 
 # Polls `condition` until it holds or WAIT_SECONDS pass.
-wait_for() {
-    local deadline=$((SECONDS + WAIT_SECONDS))
+wait_for() { wait_seconds_for "$WAIT_SECONDS" "$@"; }
+
+# As wait_for, for two seconds at most: for what an action that is then
+# repeated should have brought about.
+wait_briefly_for() { wait_seconds_for 2 "$@"; }
+
+wait_seconds_for() {
+    local deadline=$((SECONDS + $1))
+    shift
     until "$@"; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1

@@ -48,6 +48,47 @@ frame_rect() {
     X=$((X - left)) Y=$((Y - top)) W=$((W + left + right)) H=$((H + top + bottom))
 }
 
+# Sets X, Y, W and H as frame_rect does, once the window manager has framed
+# the window and it stays where it is from one look to the next.
+settled_frame_rect() {
+    local previous=""
+    frame_is_still() {
+        xprop -id "$1" -notype 32c _NET_FRAME_EXTENTS | grep -q '=' || return 1
+        frame_rect "$1"
+        local now="$X $Y $W $H"
+        [ "$now" = "$previous" ] && return 0
+        previous=$now
+        return 1
+    }
+    wait_for frame_is_still "$1"
+}
+
+# Whether the window has the keyboard.
+focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ]; }
+
+# Raises the window and waits until it has the keyboard, so that keys pressed
+# next reach it.
+activate() {
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    wait_for focused "$1"
+}
+
+# Whether a menu of zembrit's is open.
+menu_open() {
+    local w
+    for w in $(xdotool search --onlyvisible --class zembrit 2>/dev/null); do
+        xprop -id "$w" -notype _NET_WM_WINDOW_TYPE | grep -q '_NET_WM_WINDOW_TYPE_[A-Z]*_MENU' && return 0
+    done
+    return 1
+}
+
+# Opens the main window's menu with Alt and `letter` and waits until it shows.
+open_menu() {
+    activate "$1" || return 1
+    xdotool key --clearmodifiers "alt+$2"
+    wait_for menu_open
+}
+
 # The window's own width.
 client_width() { xwininfo -id "$1" | sed -n 's/.*Width: *//p'; }
 
@@ -99,6 +140,14 @@ exited() { ! kill -0 "$app" 2>/dev/null; }
 # What a copy puts on the clipboard, told from what was there before.
 clear_clipboard() { printf 'nothing yet' | xclip -selection clipboard; }
 copied() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" != "nothing yet" ]; }
+
+# Presses Ctrl+C in the window that has the keyboard until the clipboard
+# holds something new: a key pressed before the window reads keys is lost.
+copy_from_window() {
+    press_copy() { xdotool key --clearmodifiers ctrl+c && wait_briefly_for copied; }
+    clear_clipboard
+    wait_for press_copy
+}
 
 # start_x_session for a test: skipped (77) when the X server cannot start,
 # failed when openbox does not.

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -70,23 +68,7 @@ TEST(PathFunctions, ModulePathIsThisExecutable) {
 // Runs a copy of the probe from `cwd` and returns where `name` resolved.
 std::string Resolve(const std::string& executable, const std::string& cwd,
                     const std::string& name) {
-    int out[2];
-    if (pipe(out) != 0) return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        if (chdir(cwd.c_str()) == 0) {
-            execl(executable.c_str(), executable.c_str(), name.c_str(),
-                  static_cast<char*>(nullptr));
-        }
-        _exit(127);
-    }
-    close(out[1]);
-    std::string result = test::ReadToEndAndClose(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+    return test::OutputOf(cwd, {executable, name});
 }
 
 struct ResolvePathTest : ::testing::Test {

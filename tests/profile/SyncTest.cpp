@@ -81,6 +81,29 @@ const EditPair kPairs[] = {
      [](CProfile& p) { p.DeleteSection("T"); }},
     {"BothDeleteTheSection", [](CProfile& p) { p.DeleteSection("S"); },
      [](CProfile& p) { p.DeleteSection("S"); }},
+    // A pair written again, around other edits and in another spelling.
+    {"WritesAgainAroundOtherEdits",
+     [](CProfile& p) {
+         p.WriteString("S", "k", "1");
+         p.AddItem("S", "k", "x");
+         p.WriteString("S", "new", "a");
+         p.WriteString("S", "k", "2");
+         p.WriteString("New", "n", "1");
+         p.WriteString("s", "K", "3");
+         p.WriteString("New", "n", "2");
+     },
+     [](CProfile& p) { p.WriteString("S", "new", "b"); }},
+    {"WritesAgainAroundDeletions",
+     [](CProfile& p) {
+         p.WriteString("S", "k", "1");
+         p.DeleteKey("S", "k");
+         p.WriteString("S", "k", "2");
+         p.WriteString("T", "t", "3");
+         p.DeleteSection("s");
+         p.WriteString("S", "k", "4");
+         p.WriteString("T", "t", "5");
+     },
+     [](CProfile& p) { p.AddItem("S", "k", "y"); }},
 };
 
 class InterleavedEdits : public SyncTest,
@@ -166,10 +189,51 @@ TEST_F(SyncTest, AHandBrokenFileIsLeftByteForByteAndTheStoreAsItWas) {
     EXPECT_NE(store->GetErrorText().find("line 3"), std::string::npos) << store->GetErrorText();
     EXPECT_EQ(test::ReadBytes(path), broken);
     EXPECT_EQ(test::RecordsOf(*store), before);
-    // As after a failed Load, the store's own save on destruction spares the file.
-    store->m_bAutoSave = true;
-    store.reset();
-    EXPECT_EQ(test::ReadBytes(path), broken);
+}
+
+// A file caught half-written by an editor fails to read again, but the store
+// was loaded: it keeps its records, its unsaved edits and its save on
+// destruction, and the file it failed on is kept as NAME.bad by a whole-store save.
+TEST_F(SyncTest, AFailedReadAgainKeepsTheStoreAndItsRightToSave) {
+    const std::string halfWritten = "<xml>\r\n\t<Editor>\r\n\t\t<e>do";
+    const std::vector<std::pair<const char*, std::function<bool(CProfile&)>>> reads = {
+        {"Reload", [](CProfile& p) { return p.Reload(nullptr); }},
+        {"Sync", [](CProfile& p) { return p.Sync(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        for (const bool merge : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (merge ? ", merging" : ", whole-store saves"));
+            std::filesystem::remove(path + ".bad");
+            {
+                CProfile reset;
+                reset.m_bAutoSave = false;
+                reset.StartFile(path);
+                test::Fill(reset, kBase);
+                ASSERT_TRUE(reset.Save());
+            }
+            {
+                CProfile store;  // saves itself on destruction
+                store.m_bMergeOnSave = merge;
+                ASSERT_TRUE(store.Load(path));
+                store.WriteString("Mine", "m", "unsaved");
+                const std::vector<test::Record> before = test::RecordsOf(store);
+                test::WriteBytes(path, halfWritten);
+                ASSERT_FALSE(read(store));
+                EXPECT_EQ(test::RecordsOf(store), before);
+                // The editor is done by the time the program ends.
+                if (merge) test::WriteBytes(path, "<xml><Editor><e>done</e></Editor></xml>");
+            }
+            CProfile disk;
+            disk.m_bAutoSave = false;
+            ASSERT_TRUE(disk.LoadFile(path));
+            EXPECT_EQ(disk.GetString("Mine", "m"), "unsaved");
+            if (merge) {
+                EXPECT_EQ(disk.GetString("Editor", "e"), "done");
+            } else {
+                EXPECT_EQ(test::ReadBytes(path + ".bad"), halfWritten);
+            }
+        }
+    }
 }
 
 TEST_F(SyncTest, EditsAreMergedOnceEvenAfterAWholeStoreSave) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +68,27 @@ inline std::string ReadToEndAndClose(int fd) {
     }
     close(fd);
     return text;
+}
+
+// What the program `words[0]` prints when run from `cwd` with the arguments that follow.
+inline std::string OutputOf(const std::string& cwd, const std::vector<std::string>& words) {
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        std::vector<char*> argv;
+        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        if (chdir(cwd.c_str()) == 0) execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string result = ReadToEndAndClose(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

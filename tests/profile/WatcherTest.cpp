@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "TestSupport.h"
+#include "profile/AtomicFileSteps.h"
+#include "profile/ProfileChanges.h"
 #include "profile/ProfileWatcher.h"
 
 namespace {
@@ -131,12 +136,144 @@ TEST_F(Watcher, DoesNotTellTheStoresOwnSaves) {
     EXPECT_EQ(Reloaded(), (std::vector<ProfileChange>{{Kind::removed, "S", "other", "2"}}));
 }
 
-TEST_F(Watcher, TellsARemovedDirectoryAsAnError) {
+// Another program's save that lands while this store's save is still being
+// flushed, after its rename, is that program's file and is told.
+TEST_F(Watcher, TellsAFileThatLandsWhileTheStoresSaveEnds) {
     CProfileWatcher watcher(store);
-    std::filesystem::remove_all(dir / "profiles");
-    ASSERT_EQ(NextNotice(watcher, kBound), Notice::lost);
-    EXPECT_NE(watcher.GetErrorText().find("removed"), std::string::npos);
-    EXPECT_EQ(watcher.ReadNotice(), Notice::lost);
+    const std::string theirs = dir / "profiles/theirs";
+    test::WriteBytes(theirs, "<xml><S><k>theirs</k></S></xml>");
+    AtomicFileSteps& steps = CurrentAtomicFileSteps();
+    steps.flushDirectory = [real = steps.flushDirectory, theirs, this](int fd) {
+        std::filesystem::rename(theirs, path);
+        return real(fd);
+    };
+    store.WriteString("S", "k", "mine");
+    const bool saved = store.Save();
+    steps = AtomicFileSteps::SystemCalls();
+    ASSERT_TRUE(saved) << store.GetErrorText();
+    ASSERT_EQ(NextNotice(watcher, kBound), Notice::changed);
+    EXPECT_EQ(Reloaded(), (std::vector<ProfileChange>{{Kind::set, "S", "k", "theirs"},
+                                                      {Kind::removed, "S", "other", "2"}}));
+}
+
+TEST_F(Watcher, TellsARemovedOrMovedDirectoryAsAnError) {
+    const std::vector<std::pair<const char*, std::function<void()>>> endings = {
+        {"removed", [this] { std::filesystem::remove_all(dir / "profiles"); }},
+        {"moved", [this] { std::filesystem::rename(dir / "profiles", dir / "elsewhere"); }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(dir / "elsewhere");
+        std::filesystem::create_directory(dir / "profiles");
+        ASSERT_TRUE(store.Save());
+        CProfileWatcher watcher(store);
+        end();
+        ASSERT_EQ(NextNotice(watcher, kBound), Notice::lost);
+        EXPECT_NE(watcher.GetErrorText().find("removed or moved"), std::string::npos);
+        // A file made at the old name later is not taken for the profile.
+        std::filesystem::create_directory(dir / "profiles");
+        test::WriteBytes(path, "<xml><S><k>unrelated</k></S></xml>");
+        EXPECT_EQ(watcher.ReadNotice(), Notice::lost);
+    }
+}
+
+// The profile's name is a symbolic link into another directory: a save through
+// the link and one straight to the file it names are both told.
+TEST_F(Watcher, FollowsASymbolicLinkToTheFileItNames) {
+    std::filesystem::create_directory(dir / "target");
+    const std::string target = dir / "target/real.xml";
+    std::filesystem::rename(path, target);
+    std::filesystem::create_symlink("../target/real.xml", path);
+    CProfile linked;
+    linked.m_bAutoSave = false;
+    ASSERT_TRUE(linked.LoadFile(path));
+    CProfileWatcher watcher(linked);
+    for (const std::string& savedAs : {path, target}) {
+        SCOPED_TRACE(savedAs);
+        InAnotherProcess([&savedAs] {
+            CProfile other;
+            other.m_bAutoSave = false;
+            if (!other.LoadFile(savedAs)) _exit(1);
+            other.WriteString("S", "k", savedAs);
+            if (!other.Save()) _exit(1);
+        });
+        ASSERT_EQ(NextNotice(watcher, kBound), Notice::changed);
+        std::vector<ProfileChange> changes;
+        ASSERT_TRUE(linked.Reload(&changes));
+        EXPECT_EQ(changes, (std::vector<ProfileChange>{{Kind::set, "S", "k", savedAs}}));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// Events the system dropped when its queue overflowed can hide a change; the
+// file's stamp then tells it.
+TEST_F(Watcher, TellsAChangeWhoseEventsTheSystemDropped) {
+    CProfileWatcher watcher(store);
+    std::size_t queued = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    ASSERT_GT(queued, 0u);
+    const std::string other = dir / "profiles/other";
+    for (std::size_t i = 0; i <= queued / 2; ++i) {
+        test::WriteBytes(other, "");
+        std::filesystem::remove(other);
+    }
+    InAnotherProcess([this] {
+        CProfile theirs;
+        theirs.m_bAutoSave = false;
+        if (!theirs.LoadFile(path)) _exit(1);
+        theirs.WriteString("S", "k", "unseen");
+        if (!theirs.Save()) _exit(1);
+    });
+    ASSERT_EQ(NextNotice(watcher, kBound), Notice::changed);
+    EXPECT_EQ(Reloaded(), (std::vector<ProfileChange>{{Kind::set, "S", "k", "unseen"}}));
+}
+
+// A file saved again and again, each save within the time a burst takes to
+// settle, is still told while it stays busy.
+TEST_F(Watcher, TellsABusyFileWhileItIsStillBeingSaved) {
+    CProfileWatcher watcher(store);
+    std::atomic<bool> stop = false;
+    std::thread writer([this, &stop] {
+        CProfile busy;
+        busy.m_bAutoSave = false;
+        busy.StartFile(path);
+        for (int i = 0; !stop && i < 300; ++i) {
+            busy.WriteString("S", "k", std::to_string(i));
+            busy.Save();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const bool toldWhileBusy = NextNotice(watcher, std::chrono::seconds(2)) == Notice::changed;
+    stop = true;
+    writer.join();
+    EXPECT_TRUE(toldWhileBusy);
+}
+
+struct RepeatedPairCase {
+    const char* name;
+    std::vector<std::string> before;  // the values of one pair's records, in order
+    std::vector<std::string> after;
+    std::string told;
+};
+
+// A change of a pair that has several records is told with the value that is new.
+TEST(ProfileChanges, ARepeatedPairIsToldWithItsNewValue) {
+    const RepeatedPairCase cases[] = {
+        {"a record added", {"a.txt"}, {"a.txt", "b.txt"}, "b.txt"},
+        {"the second record changed", {"a.txt", "b.txt"}, {"a.txt", "c.txt"}, "c.txt"},
+        {"the first record changed", {"a.txt", "b.txt"}, {"x.txt", "b.txt"}, "x.txt"},
+        {"the last record removed", {"a.txt", "b.txt"}, {"a.txt"}, "a.txt"},
+    };
+    for (const RepeatedPairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProfile before;
+        CProfile after;
+        before.m_bAutoSave = after.m_bAutoSave = false;
+        for (const std::string& value : c.before) before.AddItem("Recent", "File", value);
+        for (const std::string& value : c.after) after.AddItem("Recent", "File", value);
+        EXPECT_EQ(ChangesBetween(before, after),
+                  (std::vector<ProfileChange>{{Kind::set, "Recent", "File", c.told}}));
+    }
 }
 
 TEST_F(Watcher, CannotWatchAMissingDirectory) {
@@ -144,6 +281,48 @@ TEST_F(Watcher, CannotWatchAMissingDirectory) {
     elsewhere.m_bAutoSave = false;
     elsewhere.StartFile(dir / "missing/p.xml");
     EXPECT_THROW(CProfileWatcher{elsewhere}, std::system_error);
+}
+
+// A limit of the system on inotify is named, with how to raise it; the
+// limits are lowered in a user namespace of the test's own.
+TEST_F(Watcher, NamesTheInotifyLimitThatStandsInTheWay) {
+    const std::pair<const char*, const char*> limits[] = {
+        {"max_inotify_instances", "fs.inotify.max_user_instances"},
+        {"max_inotify_watches", "fs.inotify.max_user_watches"},
+    };
+    for (const auto& [limit, sysctl] : limits) {
+        SCOPED_TRACE(limit);
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(channel[0]);
+            const std::string uid = std::to_string(geteuid());
+            const std::string gid = std::to_string(getegid());
+            if (unshare(CLONE_NEWUSER) != 0) _exit(3);
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+            if (!(std::ofstream(std::string("/proc/sys/user/") + limit) << 0)) _exit(3);
+            try {
+                CProfileWatcher watcher(store);
+            } catch (const ProfileWatchError& e) {
+                const std::string text = e.what();
+                if (write(channel[1], text.data(), text.size()) < 0) _exit(1);
+            }
+            _exit(0);
+        }
+        close(channel[1]);
+        const std::string text = test::ReadToEndAndClose(channel[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "no user namespace";
+        EXPECT_NE(text.find("limit of inotify"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("raise it with sysctl ") + sysctl + "=NUMBER"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 }  // namespace

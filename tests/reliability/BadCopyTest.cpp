@@ -57,6 +57,28 @@ TEST_F(BadCopy, TheLoadFailureIsDescribedWithOrWithoutTheCopy) {
     EXPECT_FALSE(profile.GetLoadFailure());
 }
 
+// A named pipe or a folder at the profile's name has no content a save would
+// replace or keep, so the failure promises no copy.
+TEST_F(BadCopy, NoCopyIsPromisedForWhatIsNotARegularFile) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> makers = {
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& [name, make] : makers) {
+        SCOPED_TRACE(name);
+        const std::string special = m_dir / "special.xml";
+        std::filesystem::remove_all(special);
+        make(special);
+        CProfile profile;
+        profile.m_bAutoSave = false;
+        profile.StartFile(special);
+        const test::BoxRecorder boxes;
+        ASSERT_FALSE(profile.Sync());
+        EXPECT_EQ(profile.GetErrorText().find(".bad"), std::string::npos) << profile.GetErrorText();
+        EXPECT_FALSE(std::filesystem::exists(special + ".bad"));
+    }
+}
+
 TEST_F(BadCopy, TheDestructorLeavesTheFileAlone) {
     {
         CProfile profile;

@@ -56,6 +56,9 @@ struct Unknowable {
     bool (*applies)() = [] { return true; };
 };
 
+// Another user, who cannot enter what the test makes, exists only for root.
+bool IsRoot() { return geteuid() == 0; }
+
 // A directory only root may enter, holding the two-record profile and a directory.
 std::string Closed(const TempDir& dir) {
     fs::create_directories(dir / "closed/sub");
@@ -76,15 +79,15 @@ const std::vector<Unknowable> kUnknowable = {
          return dir / ("loop/" + std::string(kUnseenName));
      }},
     {"the file is in a directory the caller may not search", Identity::nobody, EACCES,
-     [](const TempDir& dir) { return Closed(dir) + "/p.xml"; }},
+     [](const TempDir& dir) { return Closed(dir) + "/p.xml"; }, IsRoot},
     {"the directory is in one the caller may not search", Identity::nobody, EACCES,
-     [](const TempDir& dir) { return Closed(dir) + "/sub/" + kUnseenName; }},
+     [](const TempDir& dir) { return Closed(dir) + "/sub/" + kUnseenName; }, IsRoot},
     {"another user's link in a sticky directory, which root may not follow", Identity::self, EACCES,
      [](const TempDir& dir) {
          test::WriteBytes(dir / "p.xml", kTwoRecords);
          chmod(dir.path().c_str(), 01777);
          fs::create_symlink(dir / "p.xml", dir / "link.xml");
-         lchown((dir / "link.xml").c_str(), test::kNobody, test::kNobody);
+         EXPECT_EQ(lchown((dir / "link.xml").c_str(), test::kNobody, test::kNobody), 0);
          return dir / "link.xml";
      },
      [] { return geteuid() == 0 && ProtectedSymlinksRuleIsOn(); }},

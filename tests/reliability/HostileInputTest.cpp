@@ -84,6 +84,13 @@ std::string ExternalEntities(const Scene& scene) {
            "entity\">]><xml><S><a>&local;</a><b>&remote;</b></S></xml>";
 }
 
+// Sections in the document of one record each: ZEMBRIT_SECTIONS, 100,000
+// unless given (make stress gives a million).
+int SectionCount() {
+    const char* sections = std::getenv("ZEMBRIT_SECTIONS");
+    return sections ? std::atoi(sections) : 100000;
+}
+
 const std::string kValid = "<xml>\r\n\t<S>\r\n\t\t<k>value</k>\r\n\t</S>\r\n</xml>\r\n";
 
 const std::vector<HostileCase> kCases = {
@@ -96,16 +103,16 @@ const std::vector<HostileCase> kCases = {
     {"hundred_megabyte_value",
      [](const Scene&) { return "<xml><S><k>" + std::string(100 << 20, 'v') + "</k></S></xml>"; },
      {"result=loaded", "records=1", "first=S|k|104857600"}},
-    {"million_sections",
+    {"many_sections",
      [](const Scene&) {
          std::string text = "<xml>";
-         for (int i = 0; i < 1000000; ++i) {
+         for (int i = 0; i < SectionCount(); ++i) {
              const std::string n = std::to_string(i);
              text += "<s" + n + "><k>" + n + "</k></s" + n + ">";
          }
          return text + "</xml>";
      },
-     {"result=loaded", "records=1000000", "first=s0|k|1"}},
+     {"result=loaded", "records=" + std::to_string(SectionCount()), "first=s0|k|1"}},
     {"billion_laughs",
      [](const Scene&) { return BillionLaughs(); },
      {"result=failed", "records=0"}},

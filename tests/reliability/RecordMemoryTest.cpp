@@ -4,6 +4,7 @@
 // memory is held to a bound far below what one copy of the name per record
 // would take.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 
 #include "LoadProbeRun.h"
@@ -69,5 +70,33 @@ TEST_P(RecordMemory, ALongSectionNameIsHeldOnceForAllItsRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RecordMemory, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The heap in use, large blocks of their own mapping included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// A store that is written to again and again between saves holds what it
+// needs to merge those edits for each pair it writes, not for each write.
+TEST(JournalMemory, WritingTheSamePairsAgainAddsNoMemory) {
+#ifdef RELIABILITY_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator keeps no count of the heap in use";
+#endif
+    constexpr std::size_t kWrites = 1'000'000;
+    constexpr std::size_t kBound = std::size_t{16} << 20;
+    for (const std::size_t pairs : {1, 2, 100}) {
+        SCOPED_TRACE(std::to_string(pairs) + " pairs");
+        CProfile store;
+        store.m_bAutoSave = false;
+        const std::size_t before = HeapInUse();
+        for (std::size_t i = 0; i < kWrites; ++i) {
+            store.WriteString("Section", "key" + std::to_string(i % pairs), std::to_string(i));
+        }
+        const std::size_t added = HeapInUse() - before;
+        EXPECT_LT(added, kBound);
+        RecordProperty("bytes_added_" + std::to_string(pairs), std::to_string(added));
+    }
+}
 
 }  // namespace

@@ -3,12 +3,15 @@
 // failure is reported.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include "Identity.h"
 #include "StepFaults.h"
@@ -210,14 +213,45 @@ TEST_F(SaveFaults, ADirectoryThatCannotBeWrittenRefusesTheSave) {
 TEST_F(SaveFaults, ADirectoryThatCanBeWrittenButNotReadStillSaves) {
     TempDir dir;
     SaveRecords(dir / "p.xml", kOldRecords);
-    ASSERT_EQ(chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
-    ASSERT_EQ(chown((dir / "p.xml").c_str(), test::kNobody, test::kNobody), 0);
+    if (geteuid() == 0) {  // root reads any directory: the save runs as another user
+        ASSERT_EQ(chown(dir.path().c_str(), test::kNobody, test::kNobody), 0);
+        ASSERT_EQ(chown((dir / "p.xml").c_str(), test::kNobody, test::kNobody), 0);
+    }
     ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
 
     EXPECT_EQ(test::RunAs(test::Identity::nobody, [&dir] { return SaveNewRecords(dir / "p.xml"); }),
               "saved");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
     EXPECT_NE(ReadBytes(dir / "p.xml").find("<c>nnn"), std::string::npos);
     EXPECT_EQ(test::FileNamesIn(dir), std::vector<std::string>{"p.xml"});
+}
+
+// Where no thread can be started, a save still writes every piece, and a
+// store destroyed there ends as any other: its own save done, nothing thrown.
+TEST_F(SaveFaults, NoThreadToBeHadStillSavesAndDestroysQuietly) {
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const std::string result = test::RunAs(test::Identity::nobody, [&dir]() -> std::string {
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) return "cannot limit the processes";
+        try {
+            std::thread([] {}).join();
+            return "a thread started under the limit";
+        } catch (const std::system_error&) {
+        }
+        if (SaveNewRecords(dir / "saved.xml") != "saved") return "Save failed";
+        CProfile destroyed;
+        destroyed.StartFile(dir / "destroyed.xml");
+        test::Fill(destroyed, kNewRecords);
+        return {};
+    });
+    EXPECT_EQ(result, "");
+    for (const char* name : {"saved.xml", "destroyed.xml"}) {
+        CProfile disk;
+        disk.m_bAutoSave = false;
+        ASSERT_TRUE(disk.LoadFile(dir / name));
+        EXPECT_EQ(test::RecordsOf(disk), kNewRecords) << name;
+    }
 }
 
 }  // namespace

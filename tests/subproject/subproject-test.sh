@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a project that adds this repository with add_subdirectory: only the
-# library is built there, and the consumer program docs/library.md shows using it runs.
+# library is built there, and the consumer program docs/library.md shows runs,
+# linked against the shared and against the static library.
 # Usage: subproject-test.sh SOURCE_DIR CXX CXX_FLAGS GENERATOR
 set -euo pipefail
 source_dir=$1 cxx=$2 cxxflags=$3 generator=$4
@@ -21,6 +22,10 @@ for unwanted in profile_tests zembrit zembrit-profile zembrit-bench; do
     fi
 done
 quiet cmake --build "$scratch/build"
-output=$("$scratch/build/app" "$scratch/p.xml")
-[[ $output == "tastes like chicken" ]] || { echo "the consumer printed '$output'" >&2; exit 1; }
-echo "builds and runs as a subproject"
+for linked in shared static; do
+    output=$("$scratch/build/app-$linked" "$scratch/$linked.xml")
+    [[ $output == "tastes like chicken" ]] || { echo "the consumer ($linked) printed '$output'" >&2; exit 1; }
+done
+readelf -d "$scratch/build/app-shared" | grep 'NEEDED.*\[libzembrit-profile\.so\.1\]' >/dev/null ||
+    { echo "app-shared does not link the shared library" >&2; exit 1; }
+echo "builds and runs as a subproject, against the shared and the static library"

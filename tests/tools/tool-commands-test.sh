@@ -145,6 +145,42 @@ done
 expect 0 "" add o.xml S -- -k -v
 expect 0 $'-v\n' get o.xml S -- -k
 
+# --- a word that reads as a negative number is a value ---
+expect 0 "" set n.xml Window Left -10
+expect 0 "" add n.xml Window Scale -2.5
+expect 0 $'-10\n' get n.xml Window Left
+expect 0 $'-2.5\n' get n.xml Window Scale --default -1
+
+# --- get with a default: a first run, before any file or folder exists ---
+expect 0 $'x\n' get missing.xml S k --default x
+expect 0 $'"x"\n' get nodir/missing.xml S k --default x --json
+expect 0 $'["x"]\n' get missing.xml S k --default x --all --json
+expect 1 $'[]\n' get n.xml Window None --all --json
+[[ ! -e missing.xml && ! -e nodir ]] || fail "get with a default created a file or folder"
+
+# --- --app NAME: the program's profile in the user's configuration folder ---
+mkdir home
+app_folder=$WORK/home/.config/myapp
+as_user() { HOME=$WORK/home XDG_CONFIG_HOME=relative "$@"; }
+as_user expect 0 $'first run\n' get --app myapp S k --default "first run"
+[[ ! -e $WORK/home/.config ]] || fail "get --app created the configuration folder"
+as_user expect 0 "" set --app myapp General Seagull "tastes like chicken"
+[[ $(stat -c %a "$WORK/home/.config" "$app_folder") == $'700\n700' ]] ||
+    fail "the folders are not 0700: $(stat -c '%a %n' "$WORK/home/.config" "$app_folder")"
+crlf '<xml>' $'\t<General>' $'\t\t<Seagull>tastes like chicken</Seagull>' $'\t</General>' '</xml>' |
+    expect_file "$app_folder/myapp.xml"
+as_user expect 0 "" add --app=myapp General Gull gray
+echo '["set","Window","Left","10"]' | as_user expect 0 "" batch --app myapp
+as_user expect 0 $'tastes like chicken\n' get --app myapp General Seagull
+as_user expect 0 $'General\nWindow\n' sections --app myapp
+as_user expect 0 $'Seagull\nGull\n' keys --app myapp General
+as_user expect 0 $'Window\tLeft\t10\n' list --app myapp Window
+as_user expect 0 $'000\tGeneral / Seagull = \'tastes like chicken\'\t\n001\tGeneral / Gull = \'gray\'\t\n002\tWindow / Left = \'10\'\t\n' \
+    dump --app myapp
+as_user expect 0 "" delete --app myapp Window
+echo '["set","S","k","v"]' | HOME=$WORK/home XDG_CONFIG_HOME=$WORK/xdg expect 0 "" batch --app other
+[[ -f $WORK/xdg/other/other.xml ]] || fail "batch --app did not follow XDG_CONFIG_HOME"
+
 # --- an empty (0-byte) file is an empty profile ---
 : >zero.xml
 expect 1 "" get zero.xml S k
@@ -175,7 +211,7 @@ hand | sed -e 's|<Colour>red</Colour>|<Colour>blue \&#8364; \&amp; more</Colour>
 expect 0 $'blue € & more\n' get hand.xml General Colour
 
 # --- help and version: every command with one line, and an example for each ---
-expect 0 $'1.0.0.1\n' --version
+expect 0 $'zembrit-profile 1.0.0.1\n' --version
 commands=(get set add delete batch list sections keys dump)
 run --help
 [[ $rc == 0 ]] || fail "--help: exit status $rc"

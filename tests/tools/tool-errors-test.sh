@@ -7,7 +7,7 @@ exe_dir=$(dirname "$TOOL")
 crlf() { printf '%s\r\n' "$@"; }
 
 # --- read commands, and delete, never create a missing file or its lock ---
-for command in "get missing.xml S k" "get missing.xml S k --default x" "list missing.xml" \
+for command in "get missing.xml S k" "get missing.xml S k --all --json" "list missing.xml" \
     "sections missing.xml" "keys missing.xml S" "dump missing.xml" "delete missing.xml S"; do
     # shellcheck disable=SC2086 # the words of the command
     expect_error "$WORK/missing.xml: no such file" $command
@@ -152,7 +152,6 @@ option_like=(
     "set p.xml S k -h|set p.xml S k -- -h"
     "set p.xml S k --help|set p.xml S k -- --help"
     "set p.xml S k --foo|set p.xml S k -- --foo"
-    "set p.xml S k -10|set p.xml S k -- -10"
     "add p.xml S k -h|add p.xml S k -- -h"
     "set p.xml S -h v|set p.xml S -- -h v"
     "get p.xml S -h|get p.xml S -- -h"
@@ -166,5 +165,38 @@ for row in "${option_like[@]}"; do
     expect_error "\"-[a-z0-9-]+\" is not one of its options; put \"--\" before a name or value .*: zembrit-profile $suggested\$" $words
 done
 cmp -s p.xml p.orig || fail "a usage error changed p.xml"
+
+# --- a mistyped option is named with the one that was meant ---
+# the words after the tool's name | the option typed | the option meant
+mistyped=(
+    "get p.xml S k --defualt x|--defualt|--default"
+    "get --defualt x p.xml S k|--defualt|--default"
+    "list p.xml --jsn|--jsn|--json"
+    "set p.xml S k v --timout 1|--timout|--timeout"
+    "set p.xml S k --sdtin|--sdtin|--stdin"
+    "get --ap myapp S k|--ap|--app"
+    "set p.xml S k v --tmeuot 1|--tmeuot|--timeout"
+)
+for row in "${mistyped[@]}"; do
+    IFS='|' read -r words typed meant <<<"$row"
+    # shellcheck disable=SC2086 # the words of the command
+    expect_error "unknown option $typed; did you mean $meant\?\$" $words
+done
+
+# --- an option of another command is no slip for one of this command's ---
+expect_error '"--all" is not one of its options' list p.xml S --all
+
+# --- --timeout takes a finite number of seconds, 0 or more ---
+for seconds in nan inf -1 -0.5 1e999 "$(printf '9%.0s' {1..300})" 0x10 "" 5s " 5"; do
+    expect_error "--timeout: not a number of seconds" set p.xml S k v --timeout "$seconds"
+done
+cmp -s p.xml p.orig || fail "a refused option changed p.xml"
+
+# --- --app names a program, not a path ---
+for name in "" . .. ../x a/b; do
+    expect_error "--app $name: no configuration folder can be named for it" get --app "$name" S k
+done
+HOME=$WORK/nohome expect_error "$WORK/nohome/.config/myapp/: cannot be created: No such file" \
+    set --app myapp S k v
 
 finish

@@ -7,11 +7,12 @@ WORK=$(mktemp -d)
 OUT=$(mktemp -d)
 trap 'rm -rf "$WORK" "$OUT"' EXIT
 cd "$WORK" || exit 1
-failures=0
 
+# Each failure is a line in a file, so that a check run in a subshell (the end
+# of a pipe) still counts.
 fail() {
     echo "FAIL: $*" >&2
-    failures=$((failures + 1))
+    echo "$*" >>"$OUT/failures"
 }
 
 run() {
@@ -50,6 +51,8 @@ expect_file() {
 }
 
 finish() {
+    local failures=0
+    [[ -e $OUT/failures ]] && failures=$(wc -l <"$OUT/failures")
     if ((failures > 0)); then
         echo "$failures check(s) failed" >&2
         exit 1

@@ -35,12 +35,34 @@ for format in plain json; do
     grep -q "^zembrit-profile: $WORK/$format/p.xml: the directory .* was removed" \
         "$OUT/watch-errors" || fail "$format: stderr: $(cat "$OUT/watch-errors")"
     if [[ $format == plain ]]; then
-        printf 'S\tk\tnew\\tvalue\nS\tgone\n' | expect_file "$OUT/watch"
+        expect_file "$OUT/watch" < <(printf 'S\tk\tnew\\tvalue\nS\tgone\n')
     else
-        printf '%s\n' '{"change":"set","section":"S","key":"k","value":"new\tvalue"}' \
-            '{"change":"removed","section":"S","key":"gone","value":"x"}' | expect_file "$OUT/watch"
+        expect_file "$OUT/watch" < <(printf '%s\n' \
+            '{"change":"set","section":"S","key":"k","value":"new\tvalue"}' \
+            '{"change":"removed","section":"S","key":"gone","value":"x"}')
     fi
 done
+
+# A record added to a repeated pair is told with its own value; a folder moved
+# away ends the watch as a removed one does.
+mkdir moved
+expect 0 "" set moved/p.xml "Recent File List" File a.txt
+"$TOOL" watch moved/p.xml >"$OUT/watch" 2>"$OUT/watch-errors" &
+watcher=$!
+sleep 0.2
+expect 0 "" add moved/p.xml "Recent File List" File b.txt
+wait_for_lines "$OUT/watch" 1 || fail "the add was not told"
+expect_file "$OUT/watch" < <(printf 'Recent File List\tFile\tb.txt\n')
+mv moved moved-away
+for _ in $(seq 500); do kill -0 "$watcher" 2>/dev/null || break; sleep 0.01; done
+if kill -0 "$watcher" 2>/dev/null; then
+    kill "$watcher"
+    fail "the watch went on after its folder was moved"
+fi
+wait "$watcher"
+rc=$?
+[[ $rc == 2 ]] || fail "exit status $rc after the folder was moved, expected 2"
+grep -q "was removed or moved" "$OUT/watch-errors" || fail "stderr: $(cat "$OUT/watch-errors")"
 
 expect_error "the directory .*/missing/ does not exist" watch missing/p.xml
 finish
