@@ -54,8 +54,9 @@ fuzz:
 	@scripts/install-deps build test sanitize
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZEMBRIT_FUZZ=ON -DZEMBRIT_BUILD_APP=OFF -DZEMBRIT_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) --target profile_reader_fuzz -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) --target profile_reader_fuzz profile_lossless_fuzz -j $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD)/tests/fuzz/profile_reader_fuzz $(FUZZ_SECONDS)
+	scripts/run-fuzz $(FUZZ_BUILD)/tests/fuzz/profile_lossless_fuzz $(FUZZ_SECONDS)
 
 # Every tracked C++ file as clang-format (.clang-format) would write it.
 format-check:

@@ -9,7 +9,8 @@
 
 // HandLoad: LOAD of the same records as edited by hand (HandWrittenXml).
 // Sync: one edit of a loaded store merged into its file (read, edit, write).
-enum class Workload { Load, HandLoad, Save, Build, Edit, Sync };
+// Lossless: one `set` on the hand-edited file (load, edit, save), its layout kept.
+enum class Workload { Load, HandLoad, Save, Build, Edit, Sync, Lossless };
 
 // Our store, what it is measured against (pugixml, the bare costs of a save
 // and an edit), or a library users might pick instead.
@@ -34,6 +35,10 @@ inline const std::string kLibxml2Sax = "libxml2 SAX";
 inline const std::string kDurableWrite = "write+fdatasync+rename+fsync(dir)";
 // What any edit must at least do: reach a random record of the store and replace its value.
 inline const std::string kBareEdit = "touch+replace value";
+// What a `set` on a hand-written file is held against: the document reader's
+// load of it, and that load with the whole-store save after it.
+inline const std::string kDocumentLoad = "LOAD (document reader)";
+inline const std::string kLoadAndSave = "LOAD + SAVE";
 
 // The yardstick whose cost `workload` is held against, or null.
 const std::string* BareCostOf(Workload workload);

@@ -7,8 +7,9 @@
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
-constexpr Workload kWorkloads[] = {Workload::Load,  Workload::HandLoad, Workload::Save,
-                                   Workload::Build, Workload::Edit,     Workload::Sync};
+constexpr Workload kWorkloads[] = {Workload::Load,    Workload::HandLoad, Workload::Save,
+                                   Workload::Build,   Workload::Edit,     Workload::Sync,
+                                   Workload::Lossless};
 
 std::string Format(const char* format, double value) {
     char text[32];
@@ -26,7 +27,8 @@ std::string Ratio(const Measurement& row, const Measurement* other) {
 
 bool MovesTheFile(Workload workload) {
     return workload == Workload::Load || workload == Workload::HandLoad ||
-           workload == Workload::Save || workload == Workload::Sync;
+           workload == Workload::Save || workload == Workload::Sync ||
+           workload == Workload::Lossless;
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ const char* WorkloadName(Workload workload) {
             return "EDIT";
         case Workload::Sync:
             return "SYNC";
+        case Workload::Lossless:
+            return "LOSSLESS";
     }
     return "?";
 }

@@ -69,6 +69,28 @@ TimedWork PrepareSync(const BenchData& data) {
     };
 }
 
+// One `set` on the hand-written file: a load, an edit and a save, with the
+// layout kept or, for the yardstick, written whole.
+TimedWork PrepareSet(const BenchData& data, bool keepLayout, const std::string& subject) {
+    auto profile = NewProfile();
+    profile->m_bKeepLayout = keepLayout;
+    const std::string path = data.SaveTarget(data.HandXmlPath(), subject).string();
+    const RecordText edited = data.AllRecords()[data.Records() / 2];
+    return [profile, path, edited] {
+        Require(profile->LoadFile(path), "CProfile::LoadFile");
+        profile->WriteString(edited.section, edited.key, edited.value + "!");
+        Require(profile->Save(), "CProfile::Save");
+    };
+}
+
+TimedWork PrepareDocumentLoad(const BenchData& data) {
+    auto profile = NewProfile();
+    return [profile, &data] {
+        Require(profile->LoadFile(data.HandXmlPath().string()), "CProfile::LoadFile");
+        Consume(profile->GetCount());
+    };
+}
+
 }  // namespace
 
 BenchCases StoreCases(const BenchData& data) {
@@ -81,5 +103,11 @@ BenchCases StoreCases(const BenchData& data) {
         {Workload::Build, Role::Store, subject, [&data] { return PrepareBuild(data); }},
         {Workload::Edit, Role::Store, subject, [&data] { return PrepareEdit(data); }},
         {Workload::Sync, Role::Store, subject, [&data] { return PrepareSync(data); }},
+        {Workload::Lossless, Role::Store, subject,
+         [&data] { return PrepareSet(data, true, "lossless"); }},
+        {Workload::Lossless, Role::Yardstick, kLoadAndSave,
+         [&data] { return PrepareSet(data, false, "whole"); }},
+        {Workload::Lossless, Role::Yardstick, kDocumentLoad,
+         [&data] { return PrepareDocumentLoad(data); }},
     };
 }

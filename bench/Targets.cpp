@@ -89,6 +89,16 @@ void CheckSync(const ResultTable& table, std::size_t records, std::ostream& out)
            *sync->milliseconds / (*load->milliseconds + *save->milliseconds), 1.2);
 }
 
+// A `set` that keeps the layout pays for one load of the file, and little more.
+void CheckLossless(const ResultTable& table, std::size_t records, std::ostream& out) {
+    double ratio = 0;
+    if (records >= 100'000 &&
+        TimeRatio(table.Store(Workload::Lossless, records),
+                  table.Find(Workload::Lossless, records, kDocumentLoad), ratio)) {
+        Report(out, At(Workload::Lossless, records, kDocumentLoad.c_str()), ratio, 1.2);
+    }
+}
+
 void CheckPeers(const ResultTable& table, Workload workload, std::size_t records,
                 std::ostream& out) {
     const Measurement* store = table.Store(workload, records);
@@ -128,6 +138,7 @@ void PrintTargets(const ResultTable& table, std::ostream& out) {
         CheckBareCost(table, Workload::Save, records, out);
         CheckBareCost(table, Workload::Edit, records, out);
         CheckSync(table, records, out);
+        CheckLossless(table, records, out);
         for (const Workload workload :
              {Workload::Load, Workload::Save, Workload::Build, Workload::Edit}) {
             CheckPeers(table, workload, records, out);

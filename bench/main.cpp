@@ -118,7 +118,8 @@ Measurement Summarise(const Runs& runs, const BenchData& data) {
                             .role = runs.benchCase->role,
                             .subject = runs.benchCase->subject,
                             .records = data.Records(),
-                            .fileBytes = runs.benchCase->workload == Workload::HandLoad
+                            .fileBytes = runs.benchCase->workload == Workload::HandLoad ||
+                                                 runs.benchCase->workload == Workload::Lossless
                                              ? data.HandXmlText().size()
                                              : data.XmlText().size(),
                             .operations = Operations(runs.benchCase->workload, data),

@@ -28,6 +28,7 @@ void CProfile::RemoveAll() {
 void CProfile::ForgetRecords() {
     m_engine->ClearRecords();
     m_engine->journal.Clear();
+    m_engine->layout.reset();
 }
 
 void CProfile::TakeRecords(CProfile& other) {

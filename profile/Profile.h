@@ -19,7 +19,10 @@
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
 
+class KeptLayout;
+class LayoutReader;
 class ProfileLock;
+struct SplicePlan;
 namespace zembrit::detail {
 struct ProfileLocation;
 }
@@ -120,6 +123,11 @@ class ZEMBRIT_API CProfile {
     // profile's lock while another process holds it before it gives up and
     // returns false with the reason: 10 s unless the caller sets another.
     std::chrono::duration<double> m_lockTimeout{10};
+    // When set, a save (or merge) of a file written by hand or by another
+    // program changes only the records this store changed and keeps every
+    // other byte: declaration, comments, attributes, indentation, line ends,
+    // encoding. Off, a save writes the whole store in the writer's own form.
+    bool m_bKeepLayout = false;
 
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
@@ -143,6 +151,16 @@ class ZEMBRIT_API CProfile {
     // Reads and indexes the file's records; false after telling why, with
     // `failure` saying where the file is not XML.
     bool ReadRecords(std::optional<LoadFailure>& failure);
+    // Keeps the layout `reader` read beside the records just read, where it
+    // can be told record by record.
+    void KeepLayoutOfFile(LayoutReader& reader);
+    // Whether the file still holds the bytes whose layout this store keeps.
+    bool FileHoldsKeptLayout() const;
+    // The layout of the file as it is now: the one kept, or one taken afresh
+    // into `fresh`; null when the file has none that can be told.
+    const KeptLayout* LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) const;
+    // How `layout` comes to hold this store's records.
+    SplicePlan PlanKeepingLayout(const KeptLayout& layout) const;
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
     std::optional<UnwritableRecord> WriteDocument(

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/XmlParser.h"
+#include "profile/KeptLayout.h"
 #include "profile/NameCodec.h"
 #include "profile/Profile.h"
 #include "profile/SavedFormReader.h"
@@ -259,6 +260,9 @@ bool CProfile::ReadFile(const std::string& path) {
     // Until the records are read, the store holds none of the file's.
     m_engine->tie.FailedToLoad(path, stamp, std::nullopt);
 
+    // Read beside the records, the layout costs little more than they do.
+    std::optional<LayoutReader> layout;
+    if (m_bKeepLayout) layout.emplace(path);
     if (!CoIsInitialized()) {
         m_strError =
             "the XML document cannot be created: the component runtime is not "
@@ -285,6 +289,7 @@ bool CProfile::ReadFile(const std::string& path) {
     }
     m_engine->tie.Loaded(path, stamp);
     m_strError.clear();
+    if (layout) KeepLayoutOfFile(*layout);
     return true;
 }
 

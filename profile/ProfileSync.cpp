@@ -5,29 +5,12 @@
 #include "profile/Profile.h"
 #include "profile/ProfileChanges.h"
 #include "profile/ProfileLock.h"
+#include "profile/SilencedMessageBoxes.h"
 #include "profile/detail/ProfileEngine.h"
-
-namespace {
-
-// The reader's message boxes belong to Load; a merge or a reload tells its
-// caller through its result instead.
-class SilencedMessageBoxes {
-  public:
-    SilencedMessageBoxes()
-        : m_previous(AfxSetMessageBoxHandler(
-              [](const std::string&, const std::string&, unsigned) { return IDOK; })) {}
-    ~SilencedMessageBoxes() { AfxSetMessageBoxHandler(std::move(m_previous)); }
-    SilencedMessageBoxes(const SilencedMessageBoxes&) = delete;
-    SilencedMessageBoxes& operator=(const SilencedMessageBoxes&) = delete;
-
-  private:
-    MessageBoxHandler m_previous;
-};
-
-}  // namespace
 
 bool CProfile::ReadWithEdits(CProfile& fresh) {
     fresh.m_bAutoSave = false;
+    fresh.m_bKeepLayout = m_bKeepLayout;
     bool loaded = false;
     {
         const SilencedMessageBoxes silenced;
@@ -61,6 +44,8 @@ bool CProfile::Sync(const ProfileLock& held) {
         throw std::invalid_argument("the lock held is that of " + held.ProfilePath() + ", not of " +
                                     GetFile());
     }
+    // Unchanged since this store read it, the file holds no edits of others.
+    if (m_bKeepLayout && FileHoldsKeptLayout()) return WriteWholeFile();
     CProfile merged;
     if (!ReadWithEdits(merged)) return false;
     if (!merged.WriteWholeFile()) {

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "profile/AtomicFile.h"
+#include "profile/KeptLayout.h"
 #include "profile/NameCodec.h"
 #include "profile/PieceWriter.h"
 #include "profile/Profile.h"
@@ -163,11 +164,28 @@ std::optional<UnwritableRecord> CProfile::WriteDocument(
 bool CProfile::Save() { return m_bMergeOnSave ? Sync() : WriteWholeFile(); }
 
 bool CProfile::WriteWholeFile() {
+    const FileTie& tie = m_engine->tie;
+    // A file whose layout is kept gets only the changes; one whose layout
+    // cannot hold them is written whole.
+    std::unique_ptr<KeptLayout> freshLayout;
+    const KeptLayout* layout = m_bKeepLayout ? LayoutOfFileNow(freshLayout) : nullptr;
+    SplicePlan plan;
+    if (layout != nullptr) plan = PlanKeepingLayout(*layout);
+    if (layout != nullptr && plan.outcome == SplicePlan::Outcome::refused) {
+        m_strError = tie.Path() + ": not saved: " + plan.refusal;
+        return false;
+    }
+    if (plan.outcome == SplicePlan::Outcome::rewritten) layout = nullptr;
     // The old content of a file that failed to load is kept aside only once the
     // new content is complete, so a refused save leaves no copy behind.
-    const FileTie& tie = m_engine->tie;
-    const ContentWriter writeDocument = [this, &tie](const auto& write, std::string& error) {
-        if (const std::optional<UnwritableRecord> stop = WriteDocument(write)) {
+    const ContentWriter writeDocument = [this, &tie, layout, &plan](const auto& write,
+                                                                    std::string& error) {
+        if (layout != nullptr) {
+            if (!layout->Write(plan, write)) {
+                error = tie.Path() + ": not saved: its encoding cannot carry the change";
+                return false;
+            }
+        } else if (const std::optional<UnwritableRecord> stop = WriteDocument(write)) {
             error = DescribeUnwritableRecord(tie.Path(), *stop);
             return false;
         }
@@ -181,8 +199,9 @@ bool CProfile::WriteWholeFile() {
         return false;
     }
     m_strError.clear();
-    // The file now holds every edit.
+    // The file now holds every edit, in a layout read afresh when next needed.
     m_engine->journal.Clear();
+    m_engine->layout.reset();
     m_engine->tie.Saved(written);
     return true;
 }

@@ -38,6 +38,8 @@ void RequireExisting(const std::string& path) {
 ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing, std::optional<Writer> writer)
     : m_path(path), m_writer(writer) {
     m_profile.m_bAutoSave = false;
+    // A file people edit by hand comes back as they left it, with only the change made.
+    m_profile.m_bKeepLayout = true;
     if (ifMissing == IfMissing::refuse) RequireExisting(path);
 
     for (;;) {

@@ -117,3 +117,20 @@ void EditJournal::ApplyTo(CProfile& store) const {
         }
     }
 }
+
+std::vector<std::pair<std::string, std::string>> EditJournal::WrittenPairs() const {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    Reader edits(m_bytes);
+    while (!edits.AtEnd()) {
+        const auto kind = static_cast<Kind>(edits.Kind());
+        const int texts = kind == Kind::removeAll       ? 0
+                          : kind == Kind::deleteSection ? 1
+                          : kind == Kind::deleteKey     ? 2
+                                                        : 3;
+        std::vector<std::string> read;
+        read.reserve(texts);
+        for (int i = 0; i < texts; ++i) read.push_back(edits.Text());
+        if (kind == Kind::writeString) pairs.emplace_back(read[0], read[1]);
+    }
+    return pairs;
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CProfile;
@@ -33,6 +34,9 @@ class EditJournal {
     bool IsEmpty() const { return m_bytes.empty(); }
     // Makes the edits on `store`, in order.
     void ApplyTo(CProfile& store) const;
+    // The (section, key) pairs given to WriteString, in order: only those
+    // may have changed the value of a record read from the file.
+    std::vector<std::pair<std::string, std::string>> WrittenPairs() const;
 
   private:
     enum class Kind : char { writeString, addItem, deleteSection, deleteKey, removeAll };

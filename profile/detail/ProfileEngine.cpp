@@ -23,4 +23,5 @@ void ProfileEngine::ClearRecords() {
 void ProfileEngine::SwapRecords(ProfileEngine& other) noexcept {
     items.Swap(other.items);
     index.SwapEntries(other.index);
+    layout.swap(other.layout);
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "profile/KeptLayout.h"
 #include "profile/detail/EditJournal.h"
 #include "profile/detail/FileTie.h"
 #include "profile/detail/ProfileIndex.h"
@@ -24,7 +27,7 @@ struct ProfileEngine {
     void RemovePositions(const ProfileIndex::Positions& positions);
     // Empties the records and the index; the journal is left as it is.
     void ClearRecords();
-    // Takes the records and the index of `other`, which gets these.
+    // Takes the records, the index and the layout of `other`, which gets these.
     void SwapRecords(ProfileEngine& other) noexcept;
 
     // Removed records leave holes until they outnumber the records and a
@@ -33,4 +36,7 @@ struct ProfileEngine {
     ProfileIndex index{items};
     EditJournal journal;
     FileTie tie;
+    // The file's layout as the records were read from it, for a save that
+    // keeps it; null when not asked for or not known.
+    std::unique_ptr<KeptLayout> layout;
 };

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 
 #include "TestSupport.h"
@@ -10,33 +9,6 @@
 using test::Record;
 
 namespace {
-
-// The order the writer gives: sections by first occurrence, each with its
-// records in store order; records without a section are not written.
-std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
-    auto fold = [](std::string s) {
-        for (char& c : s) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        }
-        return s;
-    };
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<Record>> bySection;
-    for (const auto& record : records) {
-        const std::string& section = std::get<0>(record);
-        if (section.empty()) continue;
-        auto& group = bySection[fold(section)];
-        if (group.empty()) order.push_back(fold(section));
-        // The file holds one element per section, named as its first record has it.
-        group.emplace_back(group.empty() ? section : std::get<0>(group.front()),
-                           std::get<1>(record), std::get<2>(record));
-    }
-    std::vector<Record> result;
-    for (const auto& name : order) {
-        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
-    }
-    return result;
-}
 
 std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
     static const std::vector<std::string> pieces = {"a",
@@ -120,7 +92,7 @@ TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
         loaded.m_bAutoSave = false;
         const std::size_t refusals = SavedFormRefusals();
         ASSERT_TRUE(loaded.Load(dir / "p.xml")) << loaded.GetErrorText();
-        ASSERT_EQ(test::RecordsOf(loaded), InWriterOrder(records))
+        ASSERT_EQ(test::RecordsOf(loaded), test::InWriterOrder(records))
             << test::ReadBytes(dir / "p.xml");
         const bool refused = SavedFormRefusals() != refusals;
         if (!HasMarkupKey(records)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -137,6 +138,33 @@ inline std::vector<Record> RecordsOf(const CProfile& profile) {
         records.emplace_back(item.GetSection(), item.GetKey(), item.GetValue());
     }
     return records;
+}
+
+// The order the writer gives: sections by first occurrence, each with its
+// records in store order; records without a section are not written.
+inline std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
+    auto fold = [](std::string s) {
+        for (char& c : s) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+        return s;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<Record>> bySection;
+    for (const auto& record : records) {
+        const std::string& section = std::get<0>(record);
+        if (section.empty()) continue;
+        auto& group = bySection[fold(section)];
+        if (group.empty()) order.push_back(fold(section));
+        // The file holds one element per section, named as its first record has it.
+        group.emplace_back(group.empty() ? section : std::get<0>(group.front()),
+                           std::get<1>(record), std::get<2>(record));
+    }
+    std::vector<Record> result;
+    for (const auto& name : order) {
+        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
+    }
+    return result;
 }
 
 // A store that never writes on destruction, filled with `records`.

@@ -193,6 +193,23 @@ expect 0 "" set zero.xml S k v
 crlf '<xml>' $'\t<S>' $'\t\t<k>v</k>' $'\t</S>' '</xml>' | expect_file zero.xml
 [[ $(ls zero.xml*) == $'zero.xml\nzero.xml.lock' ]] || fail "beside the empty file: $(ls zero.xml*)"
 
+# --- set, add, delete and batch change only the records they touch in a file written by hand ---
+hand() {
+    printf '%s\n' '<?xml version="1.0" encoding="ISO-8859-1"?>' '<!-- Settings of the demonstration -->' \
+        '<!-- edited by hand -->' "<settings version=\"2\" owner='me'>" '    <General>' \
+        $'        <Name>Caf\xe9</Name>' '        <Colour>red</Colour>' '    </General>' \
+        '    <Window>' '        <Left>10</Left>' '    </Window>' '</settings>'
+}
+hand >hand.xml
+expect 0 "" set hand.xml General Colour 'blue € & more'
+expect 0 "" add hand.xml General Colour second
+expect 0 "" delete hand.xml Window
+printf '%s\n' '["set","Fonts","Face","Sans"]' | expect 0 "" batch hand.xml
+hand | sed -e 's|<Colour>red</Colour>|<Colour>blue \&#8364; \&amp; more</Colour>\n        <Colour>second</Colour>|' \
+    -e '/<Window>/,/<\/Window>/d' -e 's|^</settings>|    <Fonts>\n        <Face>Sans</Face>\n    </Fonts>\n</settings>|' |
+    expect_file hand.xml
+expect 0 $'blue € & more\n' get hand.xml General Colour
+
 # --- help and version: every command with one line, and an example for each ---
 expect 0 $'zembrit-profile 1.0.0.1\n' --version
 commands=(get set add delete batch list sections keys dump)

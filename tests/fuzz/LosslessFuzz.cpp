@@ -1,0 +1,192 @@
+// Feeds arbitrary bytes as a profile file and makes one edit, which the first
+// two bytes choose, with the file's layout kept. A save that succeeds must
+// hold the records a store of the file edited alike holds; unless it wrote the
+// file whole, a record added must leave every byte of the file in place, and
+// a value set must change no byte outside its record. A save refused must
+// leave the file as it was.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "profile/DocumentEncoding.h"
+#include "profile/LayoutScanner.h"
+#include "profile/NameRule.h"
+#include "profile/Profile.h"
+
+namespace {
+
+using Record = std::tuple<std::string, std::string, std::string>;
+
+std::vector<Record> RecordsOf(const CProfile& profile) {
+    std::vector<Record> records;
+    for (std::size_t i = 0; i < profile.GetCount(); ++i) {
+        const CProfileItem& item = profile.GetItem(i);
+        records.emplace_back(item.GetSection(), item.GetKey(), item.GetValue());
+    }
+    return records;
+}
+
+// Sections by first occurrence, folded, each with its records in order: what
+// a file holding the records reads back as, however its sections are split.
+std::vector<Record> BySection(const std::vector<Record>& records) {
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::vector<Record>> bySection;
+    for (const auto& [section, key, value] : records) {
+        if (section.empty()) continue;
+        auto& group = bySection[FoldName(section)];
+        if (group.empty()) order.push_back(FoldName(section));
+        group.emplace_back(FoldName(section), key, value);
+    }
+    std::vector<Record> result;
+    for (const auto& name : order) {
+        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
+    }
+    return result;
+}
+
+std::string Scratch(const char* what) {
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    return (base / ("zembrit-lossless-fuzz-" + std::to_string(getpid()) + what)).string();
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The edit chosen by `choice` and `which`, on the records of `store`.
+void Edit(CProfile& store, unsigned char choice, unsigned char which) {
+    const std::size_t count = store.GetCount();
+    const CProfileItem* item = count > 0 ? &store.GetItem(which % count) : nullptr;
+    const std::string section = item != nullptr ? item->GetSection() : "S";
+    const std::string key = item != nullptr ? item->GetKey() : "k";
+    static const char* const kValues[] = {"v", "a <&> b", "two\nlines", "", " x "};
+    const std::string value = kValues[choice / 8 % std::size(kValues)];
+    switch (choice % 6) {
+        case 0:
+            store.WriteString(section, key, value);
+            break;
+        case 1:
+            store.WriteString(section, "added", value);
+            break;
+        case 2:
+            store.AddItem(section, key, value);
+            break;
+        case 3:
+            store.WriteString("New", "k", value);
+            break;
+        case 4:
+            store.DeleteKey(section, key);
+            break;
+        default:
+            store.DeleteSection(section);
+            break;
+    }
+}
+
+// The run of bytes in which `before` and `after` differ: [begin, end) of
+// `before` gave way to [begin, end + after.size() - before.size()) of `after`.
+std::pair<std::size_t, std::size_t> DifferingRun(const std::string& before,
+                                                 const std::string& after) {
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    return {prefix, before.size() - suffix};
+}
+
+// Where the first record of the pair the edit chose stands in a UTF-8 file;
+// nothing when the layout is not known.
+std::optional<NodeSpan> ChosenNode(const std::string& bytes, const CProfile& store,
+                                   unsigned char which) {
+    std::string utf8;
+    const std::optional<DocumentEncoding> encoding = DocumentEncoding::Of(bytes, utf8);
+    const std::optional<DocumentLayout> layout = ScanLayout(bytes);
+    if (!encoding || !encoding->IsUtf8() || !layout || store.GetCount() == 0 ||
+        layout->records.size() != store.GetCount()) {
+        return std::nullopt;
+    }
+    const CProfileItem& chosen = store.GetItem(which % store.GetCount());
+    const CProfileItem* first = store.Find(chosen.GetSection(), chosen.GetKey());
+    for (std::size_t i = 0; i < store.GetCount(); ++i) {
+        if (&store.GetItem(i) == first) return layout->records[i];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    CoInitialize(nullptr);
+    AfxSetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return IDOK; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    static const std::string path = Scratch(".xml");
+    static const std::string whole = Scratch("-whole.xml");
+    const std::string before(reinterpret_cast<const char*>(data) + 2, size - 2);
+    WriteBytes(path, before);
+
+    CProfile oracle;
+    oracle.m_bAutoSave = false;
+    if (!oracle.LoadFile(path)) return 0;
+    CProfile store;
+    store.m_bAutoSave = false;
+    store.m_bKeepLayout = true;
+    if (!store.LoadFile(path) || RecordsOf(store) != RecordsOf(oracle)) std::abort();
+    const std::optional<NodeSpan> chosen = ChosenNode(before, store, data[1]);
+    const std::size_t count = store.GetCount();
+    Edit(oracle, data[0], data[1]);
+    Edit(store, data[0], data[1]);
+
+    oracle.StartFile(whole);
+    for (const auto& [section, key, value] : RecordsOf(store)) oracle.AddItem(section, key, value);
+    const bool writable = oracle.Save();
+    if (!store.Save()) {
+        // Refused: nothing written.
+        if (ReadBytes(path) != before) std::abort();
+        return 0;
+    }
+    if (!writable) std::abort();
+    const std::string after = ReadBytes(path);
+    CProfile reread;
+    reread.m_bAutoSave = false;
+    if (!reread.LoadFile(path) || BySection(RecordsOf(reread)) != BySection(RecordsOf(store))) {
+        std::abort();
+    }
+    // Written whole, the file is as a save without the layout writes it.
+    if (after == ReadBytes(whole) || !chosen) return 0;
+    const auto [begin, end] = DifferingRun(before, after);
+    const bool inserted = store.GetCount() == count + 1;
+    const bool setInPlace = data[0] % 6 == 0 && store.GetCount() == count;
+    // Added: nothing of the file goes. Set: only the content of its record changes.
+    if (inserted && begin != end) std::abort();
+    if (setInPlace && after != before && (begin < chosen->begin || end > chosen->end)) {
+        std::abort();
+    }
+    return 0;
+}
