@@ -17,6 +17,15 @@ HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 bool CoIsInitialized();
 
+// The runtime started on this thread for as long as the scope lives.
+class ComScope {
+  public:
+    ComScope() { CoInitialize(nullptr); }
+    ~ComScope() { CoUninitialize(); }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+};
+
 // A failing call of the XML document after it was created.
 class CComError : public std::runtime_error {
   public:

@@ -166,10 +166,12 @@ bool XmlDocument::Load(const std::string& path) {
     const OpenFile file(path);
     struct stat info {};
     if (file.Descriptor() < 0 || fstat(file.Descriptor(), &info) != 0) {
+        m_error.osError = errno;
         m_error.reason = std::strerror(errno);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
+        m_error.notRegularFile = true;
         m_error.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
         return false;
     }

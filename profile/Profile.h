@@ -16,6 +16,7 @@
 #include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
+#include "profile/Result.h"
 
 class ProfileLock;
 class XmlDocument;
@@ -81,6 +82,16 @@ class CProfile {
     // (section, key) pairs that were set or removed by doing so. False, with
     // the store unchanged and the reason in GetErrorText(), when the file fails to load.
     bool Reload(std::vector<ProfileChange>* changes);
+    // Load, LoadFile, Save, Sync and Reload with their outcome told instead:
+    // success, or the Error that GetErrorText() words. They never show a
+    // message box, and what the others throw for (a write that fails, memory
+    // running out) is an Error here.
+    zembrit::Result<void> TryLoad(const std::string& name);
+    zembrit::Result<void> TryLoadFile(const std::string& path);
+    zembrit::Result<void> TrySave();
+    zembrit::Result<void> TrySync();
+    zembrit::Result<void> TrySync(const ProfileLock& held);
+    zembrit::Result<void> TryReload(std::vector<ProfileChange>* changes);
     std::string ResolvePath(const std::string& name);
     const std::string& GetFile() const { return m_strFile; }
     // The file as this store last wrote or reloaded it, so that a change notice
@@ -97,6 +108,9 @@ class CProfile {
     // Diagnosis: the records in a message box.
     void DumpAll() const;
     void DumpSection(const std::string& section) const;
+    // The texts those boxes show.
+    std::string DumpText() const;
+    std::string DumpSectionText(const std::string& section) const;
 
     bool m_bAutoSave = true;
     // Off by default: a merge takes a lock file beside the profile, and a
@@ -110,15 +124,27 @@ class CProfile {
     void ForgetRecords();
     // Takes the records of `other`, which gets these.
     void TakeRecords(CProfile& other);
+    // The work of Load, LoadFile, Save, Sync and Reload, which show and throw
+    // what these return and throw.
+    zembrit::Result<void> ResolveAndRead(const std::string& name);
+    zembrit::Result<void> ReadPath(const std::string& path);
+    zembrit::Result<void> Write();
+    zembrit::Result<void> Merge();
+    zembrit::Result<void> Merge(const ProfileLock& held);
+    zembrit::Result<void> ReadAgain(std::vector<ProfileChange>* changes);
+    // Load's message box for a failure to load, as the user is shown it.
+    bool ShownLoadOutcome(const zembrit::Result<void>& outcome) const;
+    // The failure whose reason m_strError holds.
+    zembrit::Error Failure(zembrit::ErrorKind kind, std::error_code code = {}) const;
     // The whole-store write of Save.
-    bool WriteWholeFile();
+    zembrit::Result<void> WriteWholeFile();
     // Reads the file at m_strFile into `fresh` and makes this store's edits
-    // over it; false, with the reason kept, when it fails to load.
-    bool ReadWithEdits(CProfile& fresh);
-    // Replaces the records with those of the file at m_strFile; false after telling why.
-    bool ReadFile();
-    // Reads and indexes the file's records; false after telling why.
-    bool ReadRecords(XmlDocument& document);
+    // over it; the reason kept when it fails to load.
+    zembrit::Result<void> ReadWithEdits(CProfile& fresh);
+    // Replaces the records with those of the file at m_strFile.
+    zembrit::Result<void> ReadFile();
+    // Reads and indexes the file's records.
+    zembrit::Result<void> ReadRecords(XmlDocument& document);
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
     std::optional<UnwritableRecord> WriteDocument(

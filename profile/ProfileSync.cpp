@@ -7,84 +7,72 @@
 #include "profile/ProfileLock.h"
 #include "profile/detail/ProfileEngine.h"
 
-namespace {
+using zembrit::ErrorKind;
+using zembrit::Result;
 
-// The reader's message boxes belong to Load; a merge or a reload tells its
-// caller through its result instead.
-class SilencedMessageBoxes {
-  public:
-    SilencedMessageBoxes()
-        : m_previous(AfxSetMessageBoxHandler(
-              [](const std::string&, const std::string&, unsigned) { return IDOK; })) {}
-    ~SilencedMessageBoxes() { AfxSetMessageBoxHandler(std::move(m_previous)); }
-    SilencedMessageBoxes(const SilencedMessageBoxes&) = delete;
-    SilencedMessageBoxes& operator=(const SilencedMessageBoxes&) = delete;
-
-  private:
-    MessageBoxHandler m_previous;
-};
-
-}  // namespace
-
-bool CProfile::ReadWithEdits(CProfile& fresh) {
+Result<void> CProfile::ReadWithEdits(CProfile& fresh) {
     fresh.m_bAutoSave = false;
-    bool loaded = false;
-    {
-        const SilencedMessageBoxes silenced;
-        loaded = fresh.LoadFile(m_strFile);
-    }
+    Result<void> loaded = fresh.ReadPath(m_strFile);
     m_loadFailure = fresh.m_loadFailure;
     if (!loaded) {
         // As after a failed Load: what is on disk now is kept from being overwritten.
         m_bLoadFailed = true;
         m_strError = fresh.GetErrorText();
-        return false;
+        return loaded;
     }
     m_engine->journal.ApplyTo(fresh);
-    return true;
+    return {};
 }
 
-bool CProfile::Sync() {
+bool CProfile::Sync() { return static_cast<bool>(Merge()); }
+
+bool CProfile::Sync(const ProfileLock& held) { return static_cast<bool>(Merge(held)); }
+
+bool CProfile::Reload(std::vector<ProfileChange>* changes) {
+    return static_cast<bool>(ReadAgain(changes));
+}
+
+Result<void> CProfile::Merge() {
     if (m_strFile.empty()) {
         m_strError = "the profile has no file yet: Load or SaveAs names one";
-        return false;
+        return Failure(ErrorKind::noFile);
     }
     try {
         const ProfileLock lock(m_strFile);
-        return Sync(lock);
+        return Merge(lock);
     } catch (const ProfileLockError& e) {
         m_strError = e.what();
-        return false;
+        return Failure(ErrorKind::locked);
     }
 }
 
-bool CProfile::Sync(const ProfileLock& held) {
+Result<void> CProfile::Merge(const ProfileLock& held) {
     if (held.ProfilePath() != m_strFile) {
         throw std::invalid_argument("the lock held is that of " + held.ProfilePath() + ", not of " +
                                     m_strFile);
     }
     CProfile merged;
-    if (!ReadWithEdits(merged)) return false;
-    if (!merged.WriteWholeFile()) {
+    if (Result<void> read = ReadWithEdits(merged); !read) return read;
+    if (Result<void> written = merged.WriteWholeFile(); !written) {
         m_strError = merged.GetErrorText();
-        return false;
+        return written;
     }
     TakeRecords(merged);
     m_engine->journal.Clear();
     m_bLoadFailed = false;
     m_strError.clear();
-    return true;
+    return {};
 }
 
-bool CProfile::Reload(std::vector<ProfileChange>* changes) {
+Result<void> CProfile::ReadAgain(std::vector<ProfileChange>* changes) {
     // Taken before reading: a change made meanwhile is seen again, not missed.
     const std::optional<FileStamp> stamp = FileStamp::Of(m_strFile);
     CProfile fresh;
-    if (!ReadWithEdits(fresh)) return false;
+    if (Result<void> read = ReadWithEdits(fresh); !read) return read;
     if (changes) *changes = ChangesBetween(*this, fresh);
     TakeRecords(fresh);
     m_fileStamp = stamp;
     m_bLoadFailed = false;
     m_strError.clear();
-    return true;
+    return {};
 }

@@ -159,14 +159,18 @@ std::optional<UnwritableRecord> CProfile::WriteDocument(
     return std::nullopt;
 }
 
-bool CProfile::Save() { return m_bMergeOnSave ? Sync() : WriteWholeFile(); }
+bool CProfile::Save() { return static_cast<bool>(Write()); }
 
-bool CProfile::WriteWholeFile() {
+zembrit::Result<void> CProfile::Write() { return m_bMergeOnSave ? Merge() : WriteWholeFile(); }
+
+zembrit::Result<void> CProfile::WriteWholeFile() {
     // The old content of a file that failed to load is kept aside only once the
     // new content is complete, so a refused save leaves no copy behind.
-    const ContentWriter writeDocument = [this](const auto& write, std::string& error) {
+    bool unwritableRecord = false;
+    const ContentWriter writeDocument = [&](const auto& write, std::string& error) {
         if (const std::optional<UnwritableRecord> stop = WriteDocument(write)) {
             error = DescribeUnwritableRecord(m_strFile, *stop);
+            unwritableRecord = true;
             return false;
         }
         return !m_bLoadFailed || KeepCopyOfFile(m_strFile, BadCopyPath(), error);
@@ -174,12 +178,13 @@ bool CProfile::WriteWholeFile() {
     std::string why;
     if (!ReplaceFileContent(m_strFile, writeDocument, why)) {
         m_strError = why;
-        return false;
+        return Failure(unwritableRecord ? zembrit::ErrorKind::unwritableRecord
+                                        : zembrit::ErrorKind::notWritable);
     }
     m_strError.clear();
     m_bLoadFailed = false;
     // The file now holds every edit.
     m_engine->journal.Clear();
     m_fileStamp = FileStamp::Of(m_strFile);
-    return true;
+    return {};
 }

@@ -2,29 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 
-#include "tools/Console.h"
 #include "tools/ToolError.h"
 
 namespace {
 
-// The store's own account of a failure, else what its message boxes said.
-std::string Reason(const std::string& account, HeldMessageBoxes& boxes, const std::string& path,
-                   const char* fallback) {
-    const std::string held = boxes.Take();
-    if (!account.empty()) return account;
-    return held.empty() ? path + ": " + fallback : held;
-}
-
 // Why the file failed to load. The store's account of a file that is not XML
 // says where a save would keep its content; the tool never saves over a file
 // that failed to load, so it words that failure without the promise.
-std::string LoadReason(const CProfile& profile, HeldMessageBoxes& boxes, const std::string& path) {
-    const std::optional<LoadFailure>& failure = profile.GetLoadFailure();
-    return Reason(failure ? DescribeLoadFailure(*failure) : profile.GetErrorText(), boxes, path,
-                  "cannot be loaded");
+std::string LoadReason(const zembrit::Error& error) {
+    return error.place ? DescribeLoadFailure(*error.place) : error.message;
 }
 
 // People make a profile with `touch` or `mktemp`; such a file holds no records yet.
@@ -53,23 +41,19 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing) : m_path(
     }
     // Exactly this path: never a default directory or name, and a file that is
     // missing by now is an empty profile, not a file created here.
-    HeldMessageBoxes boxes;
-    if (!m_profile.LoadFile(path)) throw ToolError(LoadReason(m_profile, boxes, path));
-}
-
-void ToolProfile::Save(const ProfileLock& lock) {
-    HeldMessageBoxes boxes;
-    try {
-        if (!(m_fromEmptyFile ? m_profile.Save() : m_profile.Sync(lock))) {
-            throw ToolError(Reason(m_profile.GetErrorText(), boxes, m_path, "cannot be written"));
-        }
-    } catch (const CFileException& e) {
-        throw ToolError(e.m_strFileName + ": cannot be written: " + std::strerror(e.m_lOsError));
+    if (const zembrit::Result<void> loaded = m_profile.TryLoadFile(path); !loaded) {
+        throw ToolError(LoadReason(loaded.error()));
     }
 }
 
+void ToolProfile::Save(const ProfileLock& lock) {
+    const zembrit::Result<void> saved =
+        m_fromEmptyFile ? m_profile.TrySave() : m_profile.TrySync(lock);
+    if (!saved) throw ToolError(saved.error().message);
+}
+
 std::optional<std::string> ToolProfile::Reload(std::vector<ProfileChange>& changes) {
-    HeldMessageBoxes boxes;
-    if (m_profile.Reload(&changes)) return std::nullopt;
-    return LoadReason(m_profile, boxes, m_path);
+    const zembrit::Result<void> reloaded = m_profile.TryReload(&changes);
+    if (reloaded) return std::nullopt;
+    return LoadReason(reloaded.error());
 }

@@ -99,12 +99,7 @@ class BoxRecorder {
 };
 
 // The component runtime, initialised for the lifetime of a test.
-struct ComScope {
-    ComScope() { CoInitialize(nullptr); }
-    ~ComScope() { CoUninitialize(); }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-};
+using ::ComScope;
 
 using Record = std::tuple<std::string, std::string, std::string>;
 
