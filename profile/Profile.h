@@ -16,6 +16,7 @@
 #include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
+#include "profile/ProfileIterator.h"
 #include "profile/Result.h"
 
 class ProfileLock;
@@ -40,6 +41,9 @@ class CProfile {
     bool WriteInt(const std::string& section, const std::string& key, int value);
     void DeleteSection(const std::string& section);
     bool DeleteKey(const std::string& section, const std::string& key);
+    // DeleteSection and DeleteKey, telling how many records went.
+    std::size_t EraseSection(const std::string& section);
+    std::size_t EraseKey(const std::string& section, const std::string& key);
 
     // Reading.
     // The first record of the pair, or null when there is none.
@@ -51,8 +55,12 @@ class CProfile {
     std::vector<std::string> GetKeyNames(const std::string& section) const;
     std::size_t GetCount() const;
     const CProfileItem& GetItem(std::size_t index) const;  // std::out_of_range past the end
-    // A record that Find or GetItem gives stays where it is until the next
-    // call that is not const: no const call moves or destroys a record.
+    // The records in store order, as GetItem gives them, for range-for and
+    // the std::ranges algorithms.
+    ProfileIterator begin() const { return {this, 0}; }
+    ProfileIterator end() const { return {this, GetCount()}; }
+    // A record that Find, GetItem or an iterator gives stays where it is until
+    // the next call that is not const: no const call moves or destroys a record.
 
     // The file.
     bool Load(const std::string& name);
@@ -116,6 +124,7 @@ class CProfile {
     // Off by default: a merge takes a lock file beside the profile, and a
     // program that owns its profile alone wants its whole store written.
     bool m_bMergeOnSave = false;
+    bool m_bKeepLayout = false;
 
   private:
     // Where a save keeps the content of a file that failed to load, before replacing it.
@@ -160,3 +169,7 @@ class CProfile {
     bool m_bAddMissing = true;
     bool m_bLoadFailed = false;  // the file at m_strFile could not be read
 };
+
+inline const CProfileItem& ProfileIterator::operator*() const {
+    return m_profile->GetItem(m_index);
+}

@@ -24,7 +24,7 @@ class BadResultAccess : public std::logic_error {
 // true when it holds the value, which * and -> reach unchecked and value()
 // reaches checked; error() only when it is false.
 template <typename T>
-class [[nodiscard]] Result {
+class Result {
   public:
     Result(T value) : m_outcome(std::in_place_index<0>, std::move(value)) {}      // NOLINT
     Result(Error error) : m_outcome(std::in_place_index<1>, std::move(error)) {}  // NOLINT
@@ -63,7 +63,7 @@ class [[nodiscard]] Result {
 
 // Success, or the Error that kept the operation from succeeding.
 template <>
-class [[nodiscard]] Result<void> {
+class Result<void> {
   public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)) {}  // NOLINT
