@@ -137,18 +137,6 @@ std::vector<std::string> Settings::Keys(std::string_view section) const {
     return m_profile->GetKeyNames(std::string(section));
 }
 
-bool Settings::InSection::operator()(const Record& record) const {
-    return SameName(record.section, name);
-}
-
-Settings::RecordRange Settings::Records() const {
-    return RecordRange(std::ranges::ref_view<const CProfile>(*m_profile), RecordOf{});
-}
-
-Settings::SectionRange Settings::Section(std::string_view name) const {
-    return {Records(), InSection{std::string(name)}};
-}
-
 Result<void> Settings::Save() {
     if (m_userTitle) {
         if (const std::error_code made = CreateUserConfigFolder(*m_userTitle)) {

@@ -11,18 +11,11 @@
 
 #include "profile/Profile.h"
 #include "profile/ProfileChange.h"
+#include "profile/RecordRange.h"
 #include "profile/Result.h"
 #include "profile/SettingText.h"
 
 namespace zembrit {
-
-// One record as the ranges give it: views into the store, which stay valid
-// until the next call that changes it.
-struct Record {
-    std::string_view section;
-    std::string_view key;
-    std::string_view value;
-};
 
 struct SettingsOptions {
     bool mustExist = false;  // a missing file is an error, not an empty profile
@@ -99,23 +92,12 @@ class Settings {
     std::vector<std::string> Sections() const;
     std::vector<std::string> Keys(std::string_view section) const;
 
-    struct RecordOf {
-        Record operator()(const CProfileItem& item) const {
-            return {item.GetSection(), item.GetKey(), item.GetValue()};
-        }
-    };
-    struct InSection {
-        std::string name;
-        bool operator()(const Record& record) const;
-    };
-    using RecordRange =
-        std::ranges::transform_view<std::ranges::ref_view<const CProfile>, RecordOf>;
-    using SectionRange = std::ranges::filter_view<RecordRange, InSection>;
-
     // Every record, in store order.
-    RecordRange Records() const;
+    RecordRange Records() const { return RecordRange(*m_profile); }
     // The records of one section, in store order.
-    SectionRange Section(std::string_view name) const;
+    RecordRange Section(std::string_view name) const {
+        return RecordRange(*m_profile, std::string(name));
+    }
 
     // Writes every record atomically (a missing file is created), or with
     // options.merge merges them with the file as it is now (CProfile::Sync).

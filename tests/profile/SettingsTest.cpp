@@ -134,7 +134,8 @@ std::string OpenOutcome(const std::string& path, const OpenCase& c) {
     const auto opened = Settings::Open(path, {.mustExist = c.mustExist});
     if (!c.kind) {
         if (!opened) return "not opened: " + opened.error().message;
-        return opened->Records().empty() || opened->Get<int>("S", "k") == 1 ? "" : "wrong records";
+        const bool right = std::ranges::empty(opened->Records()) || opened->Get<int>("S", "k") == 1;
+        return right ? "" : "wrong records";
     }
     if (opened) return "opened";
     const zembrit::Error& error = opened.error();
