@@ -9,7 +9,7 @@ using test::TempDir;
 namespace {
 
 struct ReaderTest : ::testing::Test {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     TempDir dir;
 

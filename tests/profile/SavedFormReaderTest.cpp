@@ -39,7 +39,7 @@ Reading ReadDirectly(const std::string& text) {
 }
 
 std::vector<Record> ReadAsDocument(const std::string& text) {
-    test::ComScope com;
+    ComScope com;
     test::TempDir dir;
     test::WriteBytes(dir / "p.xml", text);
     const std::unique_ptr<XmlDocument> document = XmlDocument::Create();

@@ -322,7 +322,7 @@ TEST(Store, RemoveAllEmptiesTheStore) {
 // A loaded section's key table is sized for exactly its keys, so lookups wrap
 // around its end and removals shift entries back across it.
 TEST(Store, LoadedSectionsKeepLookupsThroughRemovalsAndGrowth) {
-    const test::ComScope com;
+    const ComScope com;
     test::TempDir dir;
     std::mt19937 random(20261222);
     for (const int keyCount : {1, 3, 5, 7, 97, 100, 301}) {

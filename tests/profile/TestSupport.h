@@ -98,9 +98,6 @@ class BoxRecorder {
     MessageBoxHandler m_previous;
 };
 
-// The component runtime, initialised for the lifetime of a test.
-using ::ComScope;
-
 using Record = std::tuple<std::string, std::string, std::string>;
 
 inline std::vector<Record> RecordsOf(const CProfile& profile) {
