@@ -19,6 +19,15 @@ ZEMBRIT_API HRESULT CoInitialize(void* reserved);
 ZEMBRIT_API void CoUninitialize();
 ZEMBRIT_API bool CoIsInitialized();
 
+// The runtime started on this thread for as long as the scope lives.
+class ComScope {
+  public:
+    ComScope() { CoInitialize(nullptr); }
+    ~ComScope() { CoUninitialize(); }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+};
+
 // A failing call of the XML document after it was created.
 class ZEMBRIT_API CComError : public std::runtime_error {
   public:

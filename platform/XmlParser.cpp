@@ -440,13 +440,18 @@ class OpenFile {
     int m_file;
 };
 
-// Why the file cannot be parsed at all, or empty.
-std::string WhyUnreadable(const OpenFile& file) {
+// Why the file cannot be parsed at all, told in `error`; false when it can.
+bool IsUnreadable(const OpenFile& file, XmlParseError& error) {
     struct stat info {};
-    if (file.Descriptor() < 0 || fstat(file.Descriptor(), &info) != 0) return std::strerror(errno);
-    if (S_ISDIR(info.st_mode)) return "it is a directory";
-    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
-    return {};
+    if (file.Descriptor() < 0 || fstat(file.Descriptor(), &info) != 0) {
+        error.osError = errno;
+        error.reason = std::strerror(errno);
+        return true;
+    }
+    if (S_ISREG(info.st_mode)) return false;
+    error.notRegularFile = true;
+    error.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+    return true;
 }
 
 }  // namespace
@@ -455,8 +460,7 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
                   XmlParseError& error) {
     error = {};
     const OpenFile file(path);
-    error.reason = WhyUnreadable(file);
-    if (!error.reason.empty()) return false;
+    if (IsUnreadable(file, error)) return false;
 
     PrepareParser();
     RetiredDictionaries retired;

@@ -6,9 +6,11 @@
 
 // Where and why a document could not be parsed.
 struct XmlParseError {
-    std::string reason;      // the parser's description
-    std::size_t line = 0;    // 1-based; 0 when the file could not be read at all
-    std::size_t column = 0;  // 1-based, in characters of the text
+    std::string reason;           // the parser's description
+    std::size_t line = 0;         // 1-based; 0 when the file could not be read at all
+    std::size_t column = 0;       // 1-based, in characters of the text
+    int osError = 0;              // errno, when the file could not be opened or looked at
+    bool notRegularFile = false;  // a directory or a special file stands there
 };
 
 // What a streaming parse reports, in document order, as it reads: elements,

@@ -5,7 +5,6 @@
 
 #include "profile/KeptLayout.h"
 #include "profile/Profile.h"
-#include "profile/SilencedMessageBoxes.h"
 #include "profile/WholeFile.h"
 #include "profile/detail/ProfileEngine.h"
 
@@ -28,10 +27,7 @@ const KeptLayout* CProfile::LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) 
     CProfile now;
     now.m_bAutoSave = false;
     now.m_bKeepLayout = true;
-    {
-        const SilencedMessageBoxes silenced;
-        if (!now.LoadFile(GetFile())) return nullptr;
-    }
+    if (!now.ReadPath(GetFile())) return nullptr;
     fresh = std::move(now.m_engine->layout);
     // This store holds other records than the file now, so their values are compared.
     if (fresh && !fresh->Bind(now.m_engine->items, true)) fresh.reset();

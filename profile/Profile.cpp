@@ -1,9 +1,9 @@
 #include "profile/Profile.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "profile/NameRule.h"
+#include "profile/SettingText.h"
 #include "profile/detail/ProfileEngine.h"
 
 CProfile::CProfile() : m_engine(std::make_unique<ProfileEngine>()) {}
@@ -83,16 +83,24 @@ bool CProfile::WriteInt(const std::string& section, const std::string& key, int 
     return WriteString(section, key, std::to_string(value));
 }
 
-void CProfile::DeleteSection(const std::string& section) {
+void CProfile::DeleteSection(const std::string& section) { EraseSection(section); }
+
+std::size_t CProfile::EraseSection(const std::string& section) {
     m_engine->journal.DeleteSection(section);
-    m_engine->RemovePositions(m_engine->index.RemoveSection(section));
+    const ProfileIndex::Positions positions = m_engine->index.RemoveSection(section);
+    m_engine->RemovePositions(positions);
+    return positions.size();
 }
 
 bool CProfile::DeleteKey(const std::string& section, const std::string& key) {
+    return EraseKey(section, key) != 0;
+}
+
+std::size_t CProfile::EraseKey(const std::string& section, const std::string& key) {
     m_engine->journal.DeleteKey(section, key);
     const ProfileIndex::Positions positions = m_engine->index.RemovePair(section, key);
     m_engine->RemovePositions(positions);
-    return !positions.empty();
+    return positions.size();
 }
 
 const CProfileItem* CProfile::Find(const std::string& section, const std::string& key) const {
@@ -107,18 +115,9 @@ std::string CProfile::GetString(const std::string& section, const std::string& k
 }
 
 int CProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
-    const std::size_t position = m_engine->index.FindFirst(section, key);
-    if (position == ProfileIndex::npos) return defaultValue;
-    std::string_view text = m_engine->items[position].GetValue();
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return defaultValue;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    if (text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (error == std::errc() && end == text.data() + text.size() && !text.empty())
-               ? value
-               : defaultValue;
+    const CProfileItem* item = Find(section, key);
+    return item ? zembrit::ParseSetting<int>(item->GetValue()).value_or(defaultValue)
+                : defaultValue;
 }
 
 std::vector<std::string> CProfile::GetSectionNames() const {

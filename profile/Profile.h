@@ -18,6 +18,8 @@
 #include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
+#include "profile/ProfileIterator.h"
+#include "profile/Result.h"
 
 class KeptLayout;
 class LayoutReader;
@@ -46,6 +48,9 @@ class ZEMBRIT_API CProfile {
     bool WriteInt(const std::string& section, const std::string& key, int value);
     void DeleteSection(const std::string& section);
     bool DeleteKey(const std::string& section, const std::string& key);
+    // DeleteSection and DeleteKey, telling how many records went.
+    std::size_t EraseSection(const std::string& section);
+    std::size_t EraseKey(const std::string& section, const std::string& key);
 
     // Reading.
     // The first record of the pair, or null when there is none.
@@ -57,8 +62,12 @@ class ZEMBRIT_API CProfile {
     std::vector<std::string> GetKeyNames(const std::string& section) const;
     std::size_t GetCount() const;
     const CProfileItem& GetItem(std::size_t index) const;  // std::out_of_range past the end
-    // A record that Find or GetItem gives stays where it is until the next
-    // call that is not const: no const call moves or destroys a record.
+    // The records in store order, as GetItem gives them, for range-for and
+    // the std::ranges algorithms.
+    ProfileIterator begin() const { return {this, 0}; }
+    ProfileIterator end() const { return {this, GetCount()}; }
+    // A record that Find, GetItem or an iterator gives stays where it is until
+    // the next call that is not const: no const call moves or destroys a record.
 
     // The file.
     bool Load(const std::string& name);
@@ -92,6 +101,16 @@ class ZEMBRIT_API CProfile {
     // the store unchanged and the reason in GetErrorText(), when the file fails
     // to load (as for Sync).
     bool Reload(std::vector<ProfileChange>* changes);
+    // Load, LoadFile, Save, Sync and Reload with their outcome told instead:
+    // success, or the Error that GetErrorText() words. They never show a
+    // message box, and what the others throw for (a write that fails, memory
+    // running out) is an Error here.
+    zembrit::Result<void> TryLoad(const std::string& name);
+    zembrit::Result<void> TryLoadFile(const std::string& path);
+    zembrit::Result<void> TrySave();
+    zembrit::Result<void> TrySync();
+    zembrit::Result<void> TrySync(const ProfileLock& held);
+    zembrit::Result<void> TryReload(std::vector<ProfileChange>* changes);
     // The full path of the profile called `name`: beside the executable, or
     // for an installed program in the user's configuration folder (see
     // zembrit::UserConfigFolder). A file missing there is created at once
@@ -114,6 +133,9 @@ class ZEMBRIT_API CProfile {
     // Diagnosis: the records in a message box.
     void DumpAll() const;
     void DumpSection(const std::string& section) const;
+    // The texts those boxes show.
+    std::string DumpText() const;
+    std::string DumpSectionText(const std::string& section) const;
 
     bool m_bAutoSave = true;
     // Off by default: a merge takes a lock file beside the profile, and a
@@ -141,16 +163,28 @@ class ZEMBRIT_API CProfile {
     void ForgetRecords();
     // Takes the records of `other`, which gets these.
     void TakeRecords(CProfile& other);
+    // The work of Load, LoadFile, Save, Sync and Reload, which show and throw
+    // what these return and throw.
+    zembrit::Result<void> ResolveAndRead(const std::string& name);
+    zembrit::Result<void> ReadPath(const std::string& path);
+    zembrit::Result<void> Write();
+    zembrit::Result<void> Merge();
+    zembrit::Result<void> Merge(const ProfileLock& held);
+    zembrit::Result<void> ReadAgain(std::vector<ProfileChange>* changes);
+    // Load's message box for a failure to load, as the user is shown it.
+    bool ShownLoadOutcome(const zembrit::Result<void>& outcome) const;
+    // The failure whose reason m_strError holds.
+    zembrit::Error Failure(zembrit::ErrorKind kind, std::error_code code = {}) const;
     // The whole-store write of Save.
-    bool WriteWholeFile();
+    zembrit::Result<void> WriteWholeFile();
     // Reads the store's file into `fresh` and makes this store's edits
-    // over it; false, with the reason kept, when it fails to load.
-    bool ReadWithEdits(CProfile& fresh);
-    // Ties the store to `path` and replaces the records with that file's; false after telling why.
-    bool ReadFile(const std::string& path);
-    // Reads and indexes the file's records; false after telling why, with
-    // `failure` saying where the file is not XML.
-    bool ReadRecords(std::optional<LoadFailure>& failure);
+    // over it; the reason kept when it fails to load.
+    zembrit::Result<void> ReadWithEdits(CProfile& fresh);
+    // Ties the store to `path` and replaces the records with that file's.
+    zembrit::Result<void> ReadFile(const std::string& path);
+    // Reads and indexes the file's records, with `failure` saying where the
+    // file is not XML.
+    zembrit::Result<void> ReadRecords(std::optional<LoadFailure>& failure);
     // Keeps the layout `reader` read beside the records just read, where it
     // can be told record by record.
     void KeepLayoutOfFile(LayoutReader& reader);
@@ -172,3 +206,7 @@ class ZEMBRIT_API CProfile {
     bool m_bInResolve = false;  // true only while ResolvePath creates a missing file
     bool m_bAddMissing = true;
 };
+
+inline const CProfileItem& ProfileIterator::operator*() const {
+    return m_profile->GetItem(m_index);
+}

@@ -14,7 +14,7 @@ void AppendLine(std::string& text, const std::string& key, const std::string& va
 
 }  // namespace
 
-void CProfile::DumpAll() const {
+std::string CProfile::DumpText() const {
     std::string text;
     std::size_t position = 0;
     m_engine->items.ForEach([&](const CProfileItem& item) {
@@ -25,14 +25,20 @@ void CProfile::DumpAll() const {
         text += " / ";
         AppendLine(text, item.GetKey(), item.GetValue());
     });
-    AfxMessageBox(text, MB_ICONINFORMATION);
+    return text;
 }
 
-void CProfile::DumpSection(const std::string& section) const {
+std::string CProfile::DumpSectionText(const std::string& section) const {
     std::string text = "Contents of section: " + section + "\n" + std::string(49, '-') + "\t\n";
     for (const std::size_t position : m_engine->index.SectionPositions(section)) {
         const CProfileItem& item = m_engine->items[position];
         AppendLine(text, item.GetKey(), item.GetValue());
     }
-    AfxMessageBox(text, MB_ICONINFORMATION);
+    return text;
+}
+
+void CProfile::DumpAll() const { AfxMessageBox(DumpText(), MB_ICONINFORMATION); }
+
+void CProfile::DumpSection(const std::string& section) const {
+    AfxMessageBox(DumpSectionText(section), MB_ICONINFORMATION);
 }

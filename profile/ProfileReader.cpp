@@ -15,6 +15,9 @@
 
 namespace {
 
+using zembrit::ErrorKind;
+using zembrit::Result;
+
 bool IsBlank(std::string_view text) {
     return std::ranges::all_of(
         text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
@@ -231,6 +234,22 @@ class RecordReader final : public XmlContent {
     bool m_offsetsKnown = true;
 };
 
+ErrorKind KindOf(const XmlParseError& error) {
+    if (error.notRegularFile) return ErrorKind::notAFile;
+    switch (error.osError) {
+        case 0:
+            return ErrorKind::notXml;
+        case ENOENT:
+        case ENOTDIR:
+            return ErrorKind::notFound;
+        case EACCES:
+        case EPERM:
+            return ErrorKind::noPermission;
+        default:
+            return ErrorKind::io;
+    }
+}
+
 }  // namespace
 
 bool ReadXmlFile(const std::string& path, const AddRecord& add, const EndSection& endSection,
@@ -242,18 +261,36 @@ bool ReadXmlFile(const std::string& path, const AddRecord& add, const EndSection
     return read;
 }
 
-bool CProfile::Load(const std::string& name) { return ReadFile(ResolvePath(name)); }
+bool CProfile::Load(const std::string& name) { return ShownLoadOutcome(ResolveAndRead(name)); }
 
-bool CProfile::LoadFile(const std::string& path) {
+bool CProfile::LoadFile(const std::string& path) { return ShownLoadOutcome(ReadPath(path)); }
+
+bool CProfile::ShownLoadOutcome(const Result<void>& outcome) const {
+    if (outcome) return true;
+    if (outcome.error().kind == ErrorKind::noRuntime) {
+        AfxMessageBox("Failed to load DOM. Missing MSXML.DLL?", MB_OK);
+    } else {
+        AfxMessageBox(
+            "Unable to load file:  " + GetFile() + "\n\nPlease verify that the file exists.",
+            MB_OK);
+    }
+    return false;
+}
+
+Result<void> CProfile::ResolveAndRead(const std::string& name) {
+    return ReadFile(ResolvePath(name));
+}
+
+Result<void> CProfile::ReadPath(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         StartFile(path);
-        return true;
+        return {};
     }
     return ReadFile(path);
 }
 
-bool CProfile::ReadFile(const std::string& path) {
+Result<void> CProfile::ReadFile(const std::string& path) {
     ForgetRecords();
     // Taken before reading: a change made meanwhile is seen again, not missed.
     const std::optional<FileStamp> stamp = FileStamp::Of(path);
@@ -267,14 +304,13 @@ bool CProfile::ReadFile(const std::string& path) {
         m_strError =
             "the XML document cannot be created: the component runtime is not "
             "initialised on this thread";
-        AfxMessageBox("Failed to load DOM. Missing MSXML.DLL?", MB_OK);
-        return false;
+        return Failure(ErrorKind::noRuntime);
     }
     try {
         std::optional<LoadFailure> failure;
-        if (!ReadRecords(failure)) {
+        if (Result<void> read = ReadRecords(failure); !read) {
             m_engine->tie.FailedToLoad(path, stamp, std::move(failure));
-            return false;
+            return Failure(read.error().kind, read.error().code);
         }
     } catch (...) {
         // The records read before the failure stay, each found by its names;
@@ -290,15 +326,15 @@ bool CProfile::ReadFile(const std::string& path) {
     m_engine->tie.Loaded(path, stamp);
     m_strError.clear();
     if (layout) KeepLayoutOfFile(*layout);
-    return true;
+    return {};
 }
 
-bool CProfile::ReadRecords(std::optional<LoadFailure>& failure) {
+Result<void> CProfile::ReadRecords(std::optional<LoadFailure>& failure) {
     const std::string& path = GetFile();
     ProfileItems& items = m_engine->items;
     ProfileIndex& index = m_engine->index;
     // Files the writer wrote, the usual case, are read the fastest way.
-    if (ReadSavedFormFile(path, items, index)) return true;
+    if (ReadSavedFormFile(path, items, index)) return {};
     items.Clear();
     index.Clear();
     // Each section is indexed as soon as it is read, while its records are in the cache.
@@ -314,15 +350,12 @@ bool CProfile::ReadRecords(std::optional<LoadFailure>& failure) {
             sectionStart = items.size();
         },
         error);
-    if (read) return true;
+    if (read) return {};
     items.Clear();
     index.Clear();
     // An empty path is a name that could not be resolved: keep the reason why.
-    if (!path.empty()) {
-        failure = LoadFailure{path, error.line, error.column, error.reason};
-        m_strError = DescribeLoadFailure(*failure, BadCopyPath());
-    }
-    AfxMessageBox("Unable to load file:  " + path + "\n\nPlease verify that the file exists.",
-                  MB_OK);
-    return false;
+    if (path.empty()) return Failure(ErrorKind::badPath);
+    failure = LoadFailure{path, error.line, error.column, error.reason};
+    m_strError = DescribeLoadFailure(*failure, BadCopyPath());
+    return Failure(KindOf(error), std::error_code(error.osError, std::system_category()));
 }

@@ -161,9 +161,11 @@ std::optional<UnwritableRecord> CProfile::WriteDocument(
     return std::nullopt;
 }
 
-bool CProfile::Save() { return m_bMergeOnSave ? Sync() : WriteWholeFile(); }
+bool CProfile::Save() { return static_cast<bool>(Write()); }
 
-bool CProfile::WriteWholeFile() {
+zembrit::Result<void> CProfile::Write() { return m_bMergeOnSave ? Merge() : WriteWholeFile(); }
+
+zembrit::Result<void> CProfile::WriteWholeFile() {
     const FileTie& tie = m_engine->tie;
     // A file whose layout is kept gets only the changes; one whose layout
     // cannot hold them is written whole.
@@ -173,20 +175,22 @@ bool CProfile::WriteWholeFile() {
     if (layout != nullptr) plan = PlanKeepingLayout(*layout);
     if (layout != nullptr && plan.outcome == SplicePlan::Outcome::refused) {
         m_strError = tie.Path() + ": not saved: " + plan.refusal;
-        return false;
+        return Failure(zembrit::ErrorKind::unwritableRecord);
     }
     if (plan.outcome == SplicePlan::Outcome::rewritten) layout = nullptr;
     // The old content of a file that failed to load is kept aside only once the
     // new content is complete, so a refused save leaves no copy behind.
-    const ContentWriter writeDocument = [this, &tie, layout, &plan](const auto& write,
-                                                                    std::string& error) {
+    bool unwritableRecord = false;
+    const ContentWriter writeDocument = [&](const auto& write, std::string& error) {
         if (layout != nullptr) {
             if (!layout->Write(plan, write)) {
                 error = tie.Path() + ": not saved: its encoding cannot carry the change";
+                unwritableRecord = true;
                 return false;
             }
         } else if (const std::optional<UnwritableRecord> stop = WriteDocument(write)) {
             error = DescribeUnwritableRecord(tie.Path(), *stop);
+            unwritableRecord = true;
             return false;
         }
         return !tie.KeepsContentBeforeReplacing() ||
@@ -196,12 +200,13 @@ bool CProfile::WriteWholeFile() {
     FileStamp written;
     if (!ReplaceFileContent(tie.Path(), writeDocument, why, &written)) {
         m_strError = why;
-        return false;
+        return Failure(unwritableRecord ? zembrit::ErrorKind::unwritableRecord
+                                        : zembrit::ErrorKind::notWritable);
     }
     m_strError.clear();
     // The file now holds every edit, in a layout read afresh when next needed.
     m_engine->journal.Clear();
     m_engine->layout.reset();
     m_engine->tie.Saved(written);
-    return true;
+    return {};
 }

@@ -200,9 +200,11 @@ void CommandLine::DefineListings() {
     AddSection(keys, "section name");
     AddJson(keys, "one JSON array of names");
 
-    CLI::App& dump = Define(
-        "dump", "the text the store's dump shows", "  zembrit-profile dump settings.xml General\n",
-        [](const Arguments& args) { return DumpCommand(args.file, args.optionalSection); });
+    CLI::App& dump =
+        Define("dump", "the text the store's dump shows",
+               "  zembrit-profile dump settings.xml General\n", [](const Arguments& args) {
+                   return DumpCommand(args.file, args.optionalSection, std::cout);
+               });
     AddOptionalSection(dump, "only this section's records");
 }
 

@@ -26,8 +26,9 @@ ExitCode ListCommand(const std::string& file, const std::optional<std::string>& 
 ExitCode SectionsCommand(const std::string& file, bool json, std::ostream& out);
 ExitCode KeysCommand(const std::string& file, const std::string& section, bool json,
                      std::ostream& out);
-// The dumps reach stdout through the console's message boxes.
-ExitCode DumpCommand(const std::string& file, const std::optional<std::string>& section);
+// The dumps' text, its control characters escaped (EscapeListing).
+ExitCode DumpCommand(const std::string& file, const std::optional<std::string>& section,
+                     std::ostream& out);
 
 // The commands that write wait for the profile's lock, at most `lockTimeout`
 // when there is one, and save once, atomically.

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/MessageBox.h"
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
 namespace {
 
 constexpr std::string_view kProgramName = "zembrit-profile";
-
-bool IsRecordListing(unsigned type) { return (type & MB_ICONMASK) == MB_ICONINFORMATION; }
 
 }  // namespace
 
@@ -39,38 +38,4 @@ int WithOutputFlushed(int status) {
     ReportError(std::string("cannot write to standard output: ") +
                 (error != 0 ? std::strerror(error) : "write error"));
     return static_cast<int>(ExitCode::failure);
-}
-
-int ShowMessageBoxOnConsole(const std::string& /*caption*/, const std::string& text,
-                            unsigned type) {
-    if (IsRecordListing(type)) {
-        std::cout << EscapeListing(text) << std::flush;
-    } else {
-        ReportError(text);
-    }
-    return IDOK;
-}
-
-HeldMessageBoxes::HeldMessageBoxes()
-    : m_previous(AfxSetMessageBoxHandler(
-          [this](const std::string& caption, const std::string& text, unsigned type) {
-              if (IsRecordListing(type)) return m_previous(caption, text, type);
-              m_held.push_back({caption, text, type});
-              return IDOK;
-          })) {}
-
-HeldMessageBoxes::~HeldMessageBoxes() {
-    const MessageBoxHandler previous = m_previous;
-    AfxSetMessageBoxHandler(m_previous);
-    for (const Box& box : m_held) previous(box.caption, box.text, box.type);
-}
-
-std::string HeldMessageBoxes::Take() {
-    std::string joined;
-    for (const Box& box : m_held) {
-        if (!joined.empty()) joined += ' ';
-        joined += box.text;
-    }
-    m_held.clear();
-    return joined;
 }

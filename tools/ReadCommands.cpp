@@ -123,12 +123,13 @@ ExitCode KeysCommand(const std::string& file, const std::string& section, bool j
     return FoundIf(!keys.empty());
 }
 
-ExitCode DumpCommand(const std::string& file, const std::optional<std::string>& section) {
+ExitCode DumpCommand(const std::string& file, const std::optional<std::string>& section,
+                     std::ostream& out) {
     const ToolProfile profile = ReadProfile(file);
     if (!section) {
-        profile.Store().DumpAll();
+        out << EscapeListing(profile.Store().DumpText());
         return ExitCode::success;
     }
-    profile.Store().DumpSection(*section);
+    out << EscapeListing(profile.Store().DumpSectionText(*section));
     return FoundIf(!RecordsOf(profile.Store(), section).empty());
 }

@@ -1,29 +1,25 @@
 #include "tools/ToolProfile.h"
 
-#include <cstring>
 #include <filesystem>
+#include <new>
 
-#include "tools/Console.h"
 #include "tools/InPlaceWriting.h"
 #include "tools/ToolError.h"
 
 namespace {
 
-// The store's own account of a failure, else what its message boxes said.
-std::string Reason(const std::string& account, HeldMessageBoxes& boxes, const std::string& path,
-                   const char* fallback) {
-    const std::string held = boxes.Take();
-    if (!account.empty()) return account;
-    return held.empty() ? path + ": " + fallback : held;
-}
-
 // Why the file failed to load. The store's account of a file that is not XML
 // says where a save would keep its content; the tool never saves over a file
 // that failed to load, so it words that failure without the promise.
-std::string LoadReason(const CProfile& profile, HeldMessageBoxes& boxes, const std::string& path) {
-    const std::optional<LoadFailure>& failure = profile.GetLoadFailure();
-    return Reason(failure ? DescribeLoadFailure(*failure) : profile.GetErrorText(), boxes, path,
-                  "cannot be loaded");
+std::string LoadReason(const zembrit::Error& error) {
+    return error.place ? DescribeLoadFailure(*error.place) : error.message;
+}
+
+// The tool's error for a failed load or save; running out of memory is worded
+// with the file's full name where every command's is.
+[[noreturn]] void Fail(const zembrit::Error& error, std::string text) {
+    if (error.kind == zembrit::ErrorKind::outOfMemory) throw std::bad_alloc();
+    throw ToolError(std::move(text));
 }
 
 }  // namespace
@@ -51,9 +47,9 @@ ToolProfile::ToolProfile(const std::string& path, IfMissing ifMissing, std::opti
         }
         // Exactly this path: never a default directory or name, and a file that is
         // missing by now is an empty profile, not a file created here.
-        HeldMessageBoxes boxes;
-        if (m_profile.LoadFile(path)) return;
-        if (!IsEmptiedWhileWriting(writer)) throw ToolError(LoadReason(m_profile, boxes, path));
+        const zembrit::Result<void> loaded = m_profile.TryLoadFile(path);
+        if (loaded) return;
+        if (!IsEmptiedWhileWriting(writer)) Fail(loaded.error(), LoadReason(loaded.error()));
     }
 }
 
@@ -61,28 +57,23 @@ bool ToolProfile::IsEmptiedWhileWriting(const std::optional<Writer>& writer) con
     return writer && IsEmptyFile(m_path);
 }
 
-bool ToolProfile::Merge(const ProfileLock& lock) {
-    while (!m_profile.Sync(lock)) {
-        if (!IsEmptiedWhileWriting(m_writer) || IsIdleEmptyFile(m_path, m_writer->timeout)) {
-            return false;
+zembrit::Result<void> ToolProfile::Merge(const ProfileLock& lock) {
+    for (;;) {
+        zembrit::Result<void> merged = m_profile.TrySync(lock);
+        if (merged || !IsEmptiedWhileWriting(m_writer) ||
+            IsIdleEmptyFile(m_path, m_writer->timeout)) {
+            return merged;
         }
     }
-    return true;
 }
 
 void ToolProfile::Save(const ProfileLock& lock) {
-    HeldMessageBoxes boxes;
-    try {
-        if (!(m_fromEmptyFile ? m_profile.Save() : Merge(lock))) {
-            throw ToolError(Reason(m_profile.GetErrorText(), boxes, m_path, "cannot be written"));
-        }
-    } catch (const CFileException& e) {
-        throw ToolError(e.m_strFileName + ": cannot be written: " + std::strerror(e.m_lOsError));
-    }
+    const zembrit::Result<void> saved = m_fromEmptyFile ? m_profile.TrySave() : Merge(lock);
+    if (!saved) Fail(saved.error(), saved.error().message);
 }
 
 std::optional<std::string> ToolProfile::Reload(std::vector<ProfileChange>& changes) {
-    HeldMessageBoxes boxes;
-    if (m_profile.Reload(&changes)) return std::nullopt;
-    return LoadReason(m_profile, boxes, m_path);
+    const zembrit::Result<void> reloaded = m_profile.TryReload(&changes);
+    if (reloaded) return std::nullopt;
+    return LoadReason(reloaded.error());
 }

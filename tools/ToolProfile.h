@@ -46,7 +46,7 @@ class ToolProfile {
     // save it in place, which a writer reads again once it is written.
     bool IsEmptiedWhileWriting(const std::optional<Writer>& writer) const;
     // Sync, again whenever the file was being saved in place meanwhile.
-    bool Merge(const ProfileLock& lock);
+    zembrit::Result<void> Merge(const ProfileLock& lock);
 
     std::string m_path;
     std::optional<Writer> m_writer;

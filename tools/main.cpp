@@ -7,19 +7,6 @@
 #include "tools/CommandLine.h"
 #include "tools/Console.h"
 
-namespace {
-
-// The XML document the store loads with needs the component runtime on this thread.
-class ComRuntime {
-  public:
-    ComRuntime() { CoInitialize(nullptr); }
-    ~ComRuntime() { CoUninitialize(); }
-    ComRuntime(const ComRuntime&) = delete;
-    ComRuntime& operator=(const ComRuntime&) = delete;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     // Beyond a file-size limit a write then fails with EFBIG, which the save
     // reports and cleans up after, instead of the signal ending the tool mid-save.
@@ -27,8 +14,7 @@ int main(int argc, char** argv) {
     CommandLine commandLine;
     if (const std::optional<int> status = commandLine.Parse(argc, argv)) return *status;
 
-    AfxSetMessageBoxHandler(ShowMessageBoxOnConsole);
-    const ComRuntime com;
+    const ComScope com;
     try {
         return WithOutputFlushed(static_cast<int>(commandLine.Run()));
     } catch (const std::exception& e) {

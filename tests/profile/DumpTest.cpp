@@ -58,4 +58,16 @@ TEST_F(DumpTest, SectionWithoutRecordsShowsTheHeadingAlone) {
     EXPECT_EQ(Shown().text, "Contents of section: General" + kRule);
 }
 
+TEST_F(DumpTest, TextsAreWhatTheBoxesShowAndShowNoBox) {
+    test::Fill(profile, {{"General", "Seagull", "tastes like chicken"}, {"Colors", "fore", "red"}});
+    const std::string all = profile.DumpText();
+    const std::string section = profile.DumpSectionText("general");
+    EXPECT_TRUE(boxes.boxes.empty());
+    profile.DumpAll();
+    profile.DumpSection("general");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, all);
+    EXPECT_EQ(boxes.boxes[1].text, section);
+}
+
 }  // namespace

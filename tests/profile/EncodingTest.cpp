@@ -45,7 +45,7 @@ std::string DocumentFor(const EncodingCase& encoded) {
 }
 
 struct EncodingTest : ::testing::Test {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
 };

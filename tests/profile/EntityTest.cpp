@@ -56,7 +56,7 @@ std::string Chain(int length) {
 }
 
 struct EntityTest : ::testing::Test {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
 };

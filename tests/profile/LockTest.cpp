@@ -77,7 +77,7 @@ class AlarmBlocked {
 
 class LockWait : public ::testing::TestWithParam<bool> {
   protected:
-    test::ComScope com;
+    ComScope com;
     test::TempDir dir;
     std::string path = dir / "p.xml";
 };

@@ -189,7 +189,7 @@ void ExpectOnlyTheEditedBytesChanged(const std::string& before, const std::strin
 
 class LayoutKeepingSave : public ::testing::TestWithParam<std::tuple<Document, EditCase>> {
   protected:
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
 };
@@ -278,7 +278,7 @@ const NodeEdit kNodeEdits[] = {
 };
 
 TEST(LayoutKeepingSave, KeepsEachNodeItsKindOrRefusesWithNothingWritten) {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     for (const NodeEdit& edit : kNodeEdits) {
         SCOPED_TRACE(std::string(edit.key) + " = " + edit.value);
@@ -326,7 +326,7 @@ const std::vector<Record> kWriterFormStores[] = {
 };
 
 TEST(LayoutKeepingSave, AFileInTheWritersFormComesOutAsSaveWritesIt) {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
     for (const std::vector<Record>& records : kWriterFormStores) {
@@ -363,7 +363,7 @@ TEST(LayoutKeepingSave, WritesTheFileWholeWhereItsLayoutCannotHoldTheEdit) {
          [](CProfile& p) { p.WriteString("S", "k", "w"); }},
         {"<xml>\n <S>a<!--c-->b</S>\n</xml>\n", [](CProfile& p) { p.DeleteKey("S", "#comment"); }},
     };
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -398,7 +398,7 @@ TEST(LayoutKeepingSave, MergesKeepTheLayoutOfWhatOthersWrote) {
         "        <Colour>red</Colour>\n"
         "    </General>\n"
         "</settings>\n";
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
     const std::string path = dir / "p.xml";

@@ -36,7 +36,7 @@ TEST(NameLimit, TheWriterAndBothReadersTakeTheSameNames) {
         {"a key encoded to just under", {"S", std::string(kLimit / 7, ' '), "v"}, true},
         {"a key encoded to just over", {"S", std::string(kLimit / 7 + 1, ' '), "v"}, false},
     };
-    const test::ComScope com;
+    const ComScope com;
     const test::BoxRecorder boxes;
     for (const auto& [what, record, fits] : cases) {
         SCOPED_TRACE(what);

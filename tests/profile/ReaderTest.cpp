@@ -18,7 +18,7 @@ std::string Utf16(const std::string& ascii, bool bigEndian = false) {
 }
 
 struct ReaderTest : ::testing::Test {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     TempDir dir;
 

@@ -8,7 +8,7 @@ using test::Record;
 namespace {
 
 std::vector<Record> LoadDocument(const std::string& name) {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
     // A copy, so that the load cannot touch the committed file.

@@ -71,7 +71,7 @@ bool HasMarkupKey(const std::vector<Record>& records) {
 // Every file saved from records without comments or CDATA sections is read by
 // the saved-form reader, never the document reader, and reads back the same.
 TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
-    test::ComScope com;
+    ComScope com;
     test::BoxRecorder boxes;
     test::TempDir dir;
     std::mt19937 random(4242);

@@ -39,6 +39,7 @@ Reading ReadDirectly(const std::string& text) {
 }
 
 std::vector<Record> ReadAsDocument(const std::string& text) {
+    ComScope com;
     test::TempDir dir;
     test::WriteBytes(dir / "p.xml", text);
     std::vector<Record> records;

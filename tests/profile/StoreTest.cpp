@@ -83,6 +83,28 @@ TEST(Store, DeleteKeyRemovesEveryRecordOfThePairOnly) {
     EXPECT_EQ(RecordsOf(profile), (std::vector<Record>{{"S", "other", "2"}, {"T", "k", "4"}}));
 }
 
+static_assert(std::ranges::random_access_range<const CProfile>);
+
+TEST(Store, RecordsWalkInStoreOrderAndErasingTellsHowManyWent) {
+    MemoryProfile profile;
+    test::Fill(profile, {{"General", "a", "1"},
+                         {"Window", "x", "2"},
+                         {"GENERAL", "b", "3"},
+                         {"S", "k", "4"},
+                         {"s", "K", "5"}});
+    profile.DeleteKey("Window", "x");
+    std::vector<std::string> values;
+    for (const CProfileItem& item : profile) values.push_back(item.GetValue());
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "3", "4", "5"}));
+    EXPECT_EQ(std::ranges::count_if(
+                  profile, [](const CProfileItem& item) { return item.GetSection() == "S"; }),
+              1);
+    EXPECT_EQ(profile.EraseSection("general"), 2u);
+    EXPECT_EQ(profile.EraseSection("general"), 0u);
+    EXPECT_EQ(profile.EraseKey("S", "k"), 2u);
+    EXPECT_EQ(profile.begin(), profile.end());
+}
+
 // Reading never moves a record: what Find gave stays valid through const
 // calls, GetItem over a store with holes among them.
 TEST(Store, ARecordFromFindStaysWhereItIsThroughConstCalls) {
@@ -123,6 +145,7 @@ TEST(Store, GetIntAcceptsOnlyADecimalIntegerInRange) {
         {"2147483648", -1},
         {"-2147483648", -2147483647 - 1},
         {"+-1", -1},
+        {"+-5", -1},
         {"3.0", -1},
     };
     for (const auto& [text, expected] : cases) {
@@ -299,7 +322,7 @@ TEST(Store, RemoveAllEmptiesTheStore) {
 // A loaded section's key table is sized for exactly its keys, so lookups wrap
 // around its end and removals shift entries back across it.
 TEST(Store, LoadedSectionsKeepLookupsThroughRemovalsAndGrowth) {
-    const test::ComScope com;
+    const ComScope com;
     test::TempDir dir;
     std::mt19937 random(20261222);
     for (const int keyCount : {1, 3, 5, 7, 97, 100, 301}) {

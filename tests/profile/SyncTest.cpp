@@ -40,7 +40,7 @@ class SyncTest : public ::testing::Test {
         return store;
     }
 
-    test::ComScope com;
+    ComScope com;
     test::TempDir dir;
     std::string path = dir / "p.xml";
 };

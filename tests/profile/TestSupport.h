@@ -121,14 +121,6 @@ class BoxRecorder {
     MessageBoxHandler m_previous;
 };
 
-// The component runtime, initialised for the lifetime of a test.
-struct ComScope {
-    ComScope() { CoInitialize(nullptr); }
-    ~ComScope() { CoUninitialize(); }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-};
-
 using Record = std::tuple<std::string, std::string, std::string>;
 
 inline std::vector<Record> RecordsOf(const CProfile& profile) {

@@ -69,7 +69,7 @@ class Watcher : public ::testing::Test {
     }
 
     static constexpr std::chrono::milliseconds kBound{1000};
-    test::ComScope com;
+    ComScope com;
     test::TempDir dir;
     std::string path = dir / "profiles/p.xml";
     CProfile store;

@@ -27,7 +27,7 @@ class BadCopy : public ::testing::Test {
             << profile.GetErrorText();
     }
 
-    test::ComScope m_com;
+    ComScope m_com;
     TempDir m_dir;
     const std::string m_path = m_dir / "p.xml";
 };

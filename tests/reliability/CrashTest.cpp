@@ -72,7 +72,7 @@ int KillCount() {
 }
 
 TEST(CrashSafety, KilledSavesLeaveTheLastOrTheNextRecords) {
-    const test::ComScope com;
+    const ComScope com;
     TempDir dir;
     const std::string path = dir / "p.xml";
     {

@@ -96,7 +96,7 @@ const std::vector<Unknowable> kUnknowable = {
 // Loads `name` and then saves to it, expecting both to fail for `error`;
 // empty when they did.
 std::string ExpectLoadAndSaveToFail(const std::string& name, int error) {
-    const test::ComScope com;
+    const ComScope com;
     const test::BoxRecorder boxes;
     std::string failures;
     CProfile profile;  // saving itself on destruction too, if it would
@@ -144,7 +144,7 @@ TEST(Existence, ASetuidCallerLooksWithItsEffectiveIds) {
     TempDir dir;
     const std::string name = Closed(dir) + "/p.xml";
     const std::string result = test::RunAs(Identity::setuidRoot, [&name]() -> std::string {
-        const test::ComScope com;
+        const ComScope com;
         const test::BoxRecorder boxes;
         CProfile profile;
         profile.m_bAutoSave = false;

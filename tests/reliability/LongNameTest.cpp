@@ -20,7 +20,7 @@ const std::vector<std::size_t> kLengths = {200, 241, 246, 250, 251, 252, 255};
 std::string NameOfLength(std::size_t length) { return std::string(length - 4, 'n') + ".xml"; }
 
 TEST(LongNames, EveryNameThatFitsSavesAndItsStaleTemporariesAreFound) {
-    const test::ComScope com;
+    const ComScope com;
     for (const std::size_t length : kLengths) {
         SCOPED_TRACE(length);
         TempDir dir;
@@ -41,7 +41,7 @@ TEST(LongNames, EveryNameThatFitsSavesAndItsStaleTemporariesAreFound) {
 // A file that failed to load is replaced only once its content is kept aside;
 // where NAME.bad is too long a name for that, the save is refused.
 TEST(LongNames, AFileThatFailedToLoadIsReplacedOnlyWhereItsCopyFits) {
-    const test::ComScope com;
+    const ComScope com;
     for (const std::size_t length : kLengths) {
         SCOPED_TRACE(length);
         TempDir dir;

@@ -93,7 +93,7 @@ void ExpectFailedSave(CProfile& profile, const StepFault& fault) {
 
 class SaveFaults : public ::testing::Test {
   protected:
-    test::ComScope m_com;
+    ComScope m_com;
 };
 
 TEST_F(SaveFaults, EachStepFailingOnceKeepsTheOldFileAndLeavesNoTemporary) {

@@ -46,7 +46,7 @@ const std::vector<Rights> kRights = {
 };
 
 std::string Save(const std::string& path) {
-    const test::ComScope com;
+    const ComScope com;
     const test::BoxRecorder boxes;
     CProfile profile;
     profile.m_bAutoSave = false;

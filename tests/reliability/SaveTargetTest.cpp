@@ -72,7 +72,7 @@ std::vector<std::string> NodesIn(const TempDir& dir) {
 }
 
 TEST(SaveTarget, ACharacterDeviceIsWrittenInPlaceAndOtherSpecialFilesAreRefused) {
-    const test::ComScope com;
+    const ComScope com;
     for (const SpecialFile& c : kSpecialFiles) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -110,7 +110,7 @@ TEST(SaveTarget, ACharacterDeviceIsWrittenInPlaceAndOtherSpecialFilesAreRefused)
 // The file is replaced, not rewritten: a second name for it keeps the old
 // content, as with every store that saves by renaming.
 TEST(SaveTarget, AHardLinkKeepsTheOldContent) {
-    const test::ComScope com;
+    const ComScope com;
     TempDir dir;
     const std::string path = dir / "p.xml";
     test::WriteBytes(path, "<xml>\r\n</xml>\r\n");

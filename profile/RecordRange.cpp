@@ -1,0 +1,12 @@
+#include "profile/RecordRange.h"
+
+#include "profile/NameRule.h"
+
+namespace zembrit {
+
+void RecordRange::Iterator::SkipOtherSections() {
+    if (!m_section) return;
+    while (m_at != m_end && !SameName(m_at->GetSection(), *m_section)) ++m_at;
+}
+
+}  // namespace zembrit
