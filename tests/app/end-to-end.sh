@@ -12,7 +12,7 @@ here=$(dirname "$0")
 icons="$here/../../res/icons"
 source "$here/demonstration-texts.sh"
 
-for tool in Xvfb openbox xdotool xclip xwininfo xprop convert; do
+for tool in Xvfb openbox xdotool xclip xwininfo xprop xev convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -108,14 +108,19 @@ problem=$(is_plain_dialog "$about") || fail "About box: $problem"
 xprop -id "$about" -notype _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_RESIZE &&
     fail "the About box can be resized"
 
-# The window manager hides the About box and the main window with it; its
-# iconic state shows that it did.
-xprop -id "$about" -spy WM_STATE >"$work/about-state" 2>&1 &
+# The window manager hides the About box and the main window with it, and
+# zembrit brings them back at once: the box's iconic state can be over before
+# a look at its WM_STATE, so its unmapping is read from its events instead.
+xev -id "$about" -event structure -event property >"$work/about-events" 2>&1 &
 pids+=($!)
-spy_ready() { grep -q 'window state' "$work/about-state"; }
-wait_for spy_ready || fail "the About box's state cannot be followed"
+# A property of the test's own set on the box shows that its events are followed.
+following() {
+    xprop -id "$about" -f ZEMBRIT_TEST_MARK 8s -set ZEMBRIT_TEST_MARK mark
+    wait_briefly_for grep -q 'atom 0x[0-9a-f]* (ZEMBRIT_TEST_MARK)' "$work/about-events"
+}
+wait_for following || fail "the About box's events cannot be followed"
 xdotool windowminimize "$about"
-minimised() { grep -q 'window state: Iconic' "$work/about-state"; }
+minimised() { grep -q '^UnmapNotify event' "$work/about-events"; }
 wait_for minimised || fail "the window manager did not minimise the About box"
 both_shown() { is_viewable "$about" && is_viewable "$frame"; }
 wait_for both_shown || fail "minimising the About box left the application hidden"

@@ -7,7 +7,7 @@ x_display_ready() { [ -s "$work/display" ]; }
 
 # Starts Xvfb with a screen of `size` (WIDTHxHEIGHT) and openbox on it and
 # exports DISPLAY. Returns 77 when the X server cannot start, 1 when openbox
-# does not.
+# does not, after showing what the two logged.
 start_x_session() {
     local size=$1
     # The X server picks a free display number itself and writes it once it is ready.
@@ -19,7 +19,7 @@ start_x_session() {
     unset WAYLAND_DISPLAY
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    wait_for xdotool get_desktop >/dev/null 2>&1 || return 1
+    wait_for xdotool get_desktop >/dev/null 2>&1 || { cat "$work/xvfb.log" "$work/openbox.log"; return 1; }
 }
 
 # The visible windows whose title is exactly `title`.
