@@ -2,6 +2,8 @@
 
 #include "framework/Dialog.h"
 
+namespace zembrit {
+
 // The About box, from dialog template IDD_ABOUTBOX.
 class CAboutDlg : public CDialog {
   public:
@@ -11,3 +13,5 @@ class CAboutDlg : public CDialog {
   protected:
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace zembrit

@@ -3,6 +3,8 @@
 #include "framework/PaintDC.h"
 #include "framework/WndClass.h"
 
+namespace zembrit {
+
 BEGIN_MESSAGE_MAP(CChildView, CWnd)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -23,3 +25,5 @@ BOOL CChildView::PreCreateWindow(CREATESTRUCT& cs) {
 void CChildView::OnPaint() {
     CPaintDC dc(this);  // the background is the whole picture
 }
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include "framework/Wnd.h"
 
+namespace zembrit {
+
 // The main window's client area: blank, in the window colour, with a sunken
 // edge and the arrow cursor.
 class CChildView : public CWnd {
@@ -16,3 +18,5 @@ class CChildView : public CWnd {
 
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace zembrit

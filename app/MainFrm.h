@@ -3,6 +3,8 @@
 #include "app/ChildView.h"
 #include "framework/FrameWnd.h"
 
+namespace zembrit {
+
 // The main window: a frame with the menu bar and one blank view that covers
 // its client area and takes the focus whenever the frame gets it.
 class CMainFrame : public CFrameWnd {
@@ -24,3 +26,5 @@ class CMainFrame : public CFrameWnd {
 
     DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace zembrit

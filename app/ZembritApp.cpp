@@ -3,8 +3,11 @@
 #include "app/AboutDlg.h"
 #include "app/MainFrm.h"
 #include "platform/Com.h"
+#include "platform/MessageBox.h"
 #include "profile/Profile.h"
 #include "res/Resource.h"
+
+namespace zembrit {
 
 CZembritApp theApp;
 
@@ -71,3 +74,5 @@ void CZembritApp::OnAppAbout() {
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();
 }
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include "framework/WinApp.h"
 
+namespace zembrit {
+
 // The Zembrit application: shows the main window, demonstrates the profile
 // store at start-up, and answers the About command.
 class CZembritApp : public CWinApp {
@@ -22,3 +24,5 @@ class CZembritApp : public CWinApp {
 };
 
 extern CZembritApp theApp;
+
+}  // namespace zembrit

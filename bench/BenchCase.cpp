@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace zembrit {
+
 namespace {
 volatile std::size_t g_consumed = 0;
 }
@@ -22,3 +24,5 @@ const std::string* BareCostOf(Workload workload) {
             return nullptr;
     }
 }
+
+}  // namespace zembrit

@@ -7,6 +7,8 @@
 #include "bench/BenchData.h"
 #include "bench/ChildRun.h"
 
+namespace zembrit {
+
 // HandLoad: LOAD of the same records as edited by hand (HandWrittenXml).
 // Sync: one edit of a loaded store merged into its file (read, edit, write).
 // Lossless: one `set` on the hand-edited file (load, edit, save), its layout kept.
@@ -54,3 +56,5 @@ BenchCases PropertyTreeCases(const BenchData& data);
 void Consume(std::size_t bytes);
 // Turns a failed call of a subject into a failed run.
 void Require(bool succeeded, const std::string& what);
+
+}  // namespace zembrit

@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+namespace zembrit {
+
 namespace {
 
 constexpr unsigned kSeed = 20240605;
@@ -138,3 +140,5 @@ std::vector<std::size_t> BenchData::TouchedRecords() const {
     while (touched.size() < EditOperations()) touched.push_back(anyRecord(random));
     return touched;
 }
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zembrit {
+
 struct RecordText {
     std::string section;
     std::string key;
@@ -66,3 +68,5 @@ class BenchData {
     std::vector<std::size_t> m_editedRecords;
     std::vector<std::size_t> m_deletedKeys;
 };
+
+}  // namespace zembrit

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+namespace zembrit {
+
 namespace {
 
 // A line "Name:   1234 kB" of /proc/self/status, in bytes.
@@ -82,3 +84,5 @@ std::optional<RunSample> RunInChild(const PrepareWork& prepare) {
     if (!received || !exited) return std::nullopt;
     return sample;
 }
+
+}  // namespace zembrit

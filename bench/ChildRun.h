@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+namespace zembrit {
+
 // What a workload's timed part is handed after its preparation: the work to
 // time. Preparing runs untimed, in the same process.
 using TimedWork = std::function<void()>;
@@ -16,3 +18,5 @@ struct RunSample {
 // Prepares and times one workload in a forked child, so each run starts from
 // the same memory and peaks never mix. Empty when the child fails.
 std::optional<RunSample> RunInChild(const PrepareWork& prepare);
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 
 #include "bench/BenchCase.h"
 
+namespace zembrit {
+
 namespace {
 
 using KeyFile = std::shared_ptr<GKeyFile>;
@@ -93,3 +95,5 @@ BenchCases GKeyFileCases(const BenchData& data) {
         {Workload::Edit, Role::Peer, subject, [&data] { return PrepareEdit(data); }},
     };
 }
+
+}  // namespace zembrit

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+namespace zembrit {
+
 namespace {
 
 // Runs `arguments` with its output thrown away; true when it exits with 0.
@@ -60,3 +62,5 @@ std::optional<double> CountInstructions(const std::string& subject, const std::s
     if (!ran || instructions == 0) return std::nullopt;
     return instructions;
 }
+
+}  // namespace zembrit

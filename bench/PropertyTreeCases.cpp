@@ -4,6 +4,8 @@
 
 #include "bench/BenchCase.h"
 
+namespace zembrit {
+
 namespace {
 
 namespace pt = boost::property_tree;
@@ -78,3 +80,5 @@ BenchCases PropertyTreeCases(const BenchData& data) {
         {Workload::Edit, Role::Peer, subject, [&data] { return PrepareEdit(data); }},
     };
 }
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 
 #include "bench/BenchCase.h"
 
+namespace zembrit {
+
 namespace {
 
 using Settings = std::shared_ptr<QSettings>;
@@ -103,3 +105,5 @@ BenchCases QSettingsCases(const BenchData& data) {
         {Workload::Edit, Role::Peer, subject, [&data] { return PrepareEdit(data); }},
     };
 }
+
+}  // namespace zembrit

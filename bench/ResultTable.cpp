@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+namespace zembrit {
+
 namespace {
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
@@ -134,3 +136,5 @@ void ResultTable::PrintRow(std::ostream& out, const Measurement& row) const {
         << (row.role == Role::Store ? Ratio(row, BestPeer(row.workload, row.records)) : "–")
         << " |\n";
 }
+
+}  // namespace zembrit

@@ -8,6 +8,8 @@
 
 #include "bench/BenchCase.h"
 
+namespace zembrit {
+
 // The median of one subject's runs of one workload at one size.
 struct Measurement {
     Workload workload;
@@ -44,3 +46,5 @@ class ResultTable {
 };
 
 const char* WorkloadName(Workload workload);
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 
 #include "bench/BenchCase.h"
 
+namespace zembrit {
+
 namespace {
 
 void LoadIni(CSimpleIniA& ini, const std::filesystem::path& path) {
@@ -81,3 +83,5 @@ BenchCases SimpleIniCases(const BenchData& data) {
         {Workload::Edit, Role::Peer, subject, [&data] { return PrepareEdit(data); }},
     };
 }
+
+}  // namespace zembrit

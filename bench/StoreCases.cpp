@@ -2,7 +2,9 @@
 
 #include "bench/BenchCase.h"
 #include "platform/Com.h"
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
+
+namespace zembrit {
 
 namespace {
 
@@ -111,3 +113,5 @@ BenchCases StoreCases(const BenchData& data) {
          [&data] { return PrepareDocumentLoad(data); }},
     };
 }
+
+}  // namespace zembrit

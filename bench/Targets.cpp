@@ -2,6 +2,8 @@
 
 #include "bench/Targets.h"
 
+namespace zembrit {
+
 namespace {
 
 constexpr std::size_t kLinearFrom = 10'000;
@@ -148,3 +150,5 @@ void PrintTargets(const ResultTable& table, std::ostream& out) {
     CheckLinear(table, Workload::Edit, out);
     CheckFlatInstructions(table, Workload::Edit, out);
 }
+
+}  // namespace zembrit

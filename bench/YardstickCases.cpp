@@ -10,6 +10,8 @@
 #include "bench/BenchCase.h"
 #include "profile/ProfileItem.h"
 
+namespace zembrit {
+
 namespace {
 
 TimedWork PreparePugiLoad(const std::filesystem::path& path) {
@@ -136,3 +138,5 @@ BenchCases YardstickCases(const BenchData& data) {
         {Workload::Edit, Role::Yardstick, kBareEdit, [&data] { return PrepareBareEdit(data); }},
     };
 }
+
+}  // namespace zembrit

@@ -22,6 +22,8 @@
 #include "bench/ResultTable.h"
 #include "bench/Targets.h"
 
+namespace zembrit {
+
 namespace {
 
 struct Options {
@@ -179,7 +181,10 @@ void MeasureSize(const Options& options, std::size_t records, ResultTable& table
 
 }  // namespace
 
+}  // namespace zembrit
+
 int main(int argc, char** argv) {
+    using namespace zembrit;
     try {
         Options options = ParseOptions(argc, argv);
         const bool scratch = options.directory.empty();

@@ -1,5 +1,7 @@
 #include "framework/CmdTarget.h"
 
+namespace zembrit {
+
 const CRuntimeClass CCmdTarget::classCCmdTarget{"CCmdTarget", nullptr};
 
 const CRuntimeClass* CCmdTarget::GetRuntimeClass() const { return &classCCmdTarget; }
@@ -37,3 +39,5 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* /*pExtra*/, AFX_CMDHANDLERI
     }
     return TRUE;
 }
+
+}  // namespace zembrit

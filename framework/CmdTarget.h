@@ -3,6 +3,8 @@
 #include "framework/MessageMap.h"
 #include "framework/RuntimeClass.h"
 
+namespace zembrit {
+
 // The root of every class that takes messages or commands: it owns the end of
 // the message-map chain and the lookup along it.
 class CCmdTarget {
@@ -31,3 +33,5 @@ class CCmdTarget {
     // The first entry for (message, id) along the chain, or null.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nID) const;
 };
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include "framework/WinTypes.h"
 
+namespace zembrit {
+
 // The framework's standard command, string and window ids.
 inline constexpr UINT ID_EDIT_CLEAR = 0xE120;
 inline constexpr UINT ID_EDIT_CLEAR_ALL = 0xE121;
@@ -41,3 +43,5 @@ inline constexpr UINT AFX_IDS_SCTASKLIST = 0xEF13;
 
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 inline constexpr int IDC_STATIC = -1;
+
+}  // namespace zembrit

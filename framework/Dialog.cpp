@@ -14,6 +14,8 @@
 #include "framework/WndWidgets.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 // The size the window system gives a SS_ICON static: that of a standard icon.
@@ -148,3 +150,5 @@ void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
     if (auto* dialog = dynamic_cast<QDialog*>(GetSafeHwnd())) dialog->done(nResult);
 }
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 
 #include "framework/Wnd.h"
 
+namespace zembrit {
+
 struct DialogResource;
 
 using INT_PTR = std::intptr_t;
@@ -50,3 +52,5 @@ class CDialog : public CWnd {
     DialogBaseUnits m_baseUnits;
     int m_nModalResult = -1;
 };
+
+}  // namespace zembrit

@@ -21,6 +21,8 @@
 
 #include "framework/QtText.h"
 
+namespace zembrit {
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -183,3 +185,5 @@ bool AfxHasPlatformPlugin(const QString& key, const QStringList& dirs) {
     }
     return false;
 }
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+namespace zembrit {
+
 // What the environment names for showing windows, and how long a display
 // may take to answer.
 struct DisplaySettings {
@@ -42,3 +44,5 @@ bool AfxWaylandDisplayAnswers(const std::string& display, const std::string& run
 
 // Whether one of `dirs` holds the Qt platform plugin of `key` ("xcb", "wayland").
 bool AfxHasPlatformPlugin(const QString& key, const QStringList& dirs);
+
+}  // namespace zembrit

@@ -11,6 +11,8 @@
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
 
+namespace zembrit {
+
 namespace {
 
 // Adds the items of one menu level, starting at `next`, to `menu`; returns
@@ -169,3 +171,5 @@ void CFrameWnd::OnInitMenuPopup(QMenu& menu) {
 }
 
 void CFrameWnd::PostNcDestroy() { delete this; }
+
+}  // namespace zembrit

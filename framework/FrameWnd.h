@@ -8,6 +8,8 @@
 
 class QMenu;
 
+namespace zembrit {
+
 // A top-level frame window: title, menu bar, accelerator table and window
 // icon from one resource id, and a client area laid out for the pane window
 // AFX_IDW_PANE_FIRST. Commands go to the frame's own map, then to the
@@ -61,3 +63,5 @@ Frame* AfxNewFrame() {
 
 // The style of a frame's pane window.
 inline constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;
+
+}  // namespace zembrit

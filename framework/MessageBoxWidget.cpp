@@ -19,6 +19,8 @@
 #include "framework/ModalWindow.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 // Tabs stop every this many average characters, as the platform's boxes
@@ -202,3 +204,5 @@ void MessageBoxWidget::CopyToClipboard() const {
     }
     QGuiApplication::clipboard()->setText(copied + '\n' + rule);
 }
+
+}  // namespace zembrit

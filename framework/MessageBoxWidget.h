@@ -9,6 +9,8 @@
 class QPushButton;
 class QTextEdit;
 
+namespace zembrit {
+
 // A message box on screen: its icon and text over a row of plain buttons.
 // It is at least as wide as its caption needs in a title bar beside the
 // title bar's buttons, and never larger than `room`: a longer text scrolls
@@ -42,3 +44,5 @@ class MessageBoxWidget : public QDialog {
     QList<QPushButton*> m_buttons;  // owned by the dialog
     int m_nEscapeResult = 0;
 };
+
+}  // namespace zembrit

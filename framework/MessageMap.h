@@ -2,6 +2,8 @@
 
 #include "framework/WinTypes.h"
 
+namespace zembrit {
+
 // Message maps: each class that handles messages or commands lists them in a
 // table, chained to its base class's table. A message is dispatched to the
 // first entry for it found from the most derived class towards the root.
@@ -110,3 +112,5 @@ LRESULT CallSize(CCmdTarget& target, WPARAM wParam, LPARAM lParam) {
 #define ON_WM_SETFOCUS() {WM_SETFOCUS, 0, &afx::CallSetFocus<&ThisClass::OnSetFocus>},
 #define ON_WM_PAINT() {WM_PAINT, 0, &afx::CallVoid<&ThisClass::OnPaint>},
 #define ON_WM_SIZE() {WM_SIZE, 0, &afx::CallSize<&ThisClass::OnSize>},
+
+}  // namespace zembrit

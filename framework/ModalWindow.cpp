@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 
+namespace zembrit {
+
 namespace {
 
 void Unminimise(QWidget& window) {
@@ -161,3 +163,5 @@ ScopedDisable::ScopedDisable(QWidget* window)
 ScopedDisable::~ScopedDisable() {
     if (m_pWindow != nullptr) m_pWindow->setEnabled(true);
 }
+
+}  // namespace zembrit

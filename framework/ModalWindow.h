@@ -6,6 +6,8 @@
 class QFont;
 class QWidget;
 
+namespace zembrit {
+
 // Makes `owner`'s window the owner of the top-level `popup` for the window
 // system (kept above it, placed over it) without making it a child widget, so
 // that disabling the owner leaves the popup usable. A popup minimised anyway
@@ -39,3 +41,5 @@ class ScopedDisable {
   private:
     QPointer<QWidget> m_pWindow;
 };
+
+}  // namespace zembrit

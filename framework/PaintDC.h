@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <optional>
 
+namespace zembrit {
+
 class CWnd;
 
 // Painting on a window while it handles WM_PAINT: begins on construction and
@@ -19,3 +21,5 @@ class CPaintDC {
   private:
     std::optional<QPainter> m_painter;
 };
+
+}  // namespace zembrit

@@ -1,5 +1,7 @@
 #include "framework/ProfileWatchNotifier.h"
 
+namespace zembrit {
+
 CProfileWatchNotifier::CProfileWatchNotifier(CProfileWatcher& watcher, Handler handler)
     : m_watcher(watcher),
       m_handler(std::move(handler)),
@@ -13,3 +15,5 @@ void CProfileWatchNotifier::OnReadable() {
     if (notice == CProfileWatcher::Notice::lost) m_notifier.setEnabled(false);
     m_handler(notice);
 }
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 
 #include "profile/ProfileWatcher.h"
 
+namespace zembrit {
+
 // Delivers a profile watcher's notices on the thread whose Qt event loop runs
 // this object (the UI thread for a window), so that a handler may reload the
 // store and update windows directly.
@@ -25,3 +27,5 @@ class CProfileWatchNotifier {
     Handler m_handler;
     QSocketNotifier m_notifier;
 };
+
+}  // namespace zembrit

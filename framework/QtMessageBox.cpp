@@ -8,6 +8,8 @@
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
+namespace zembrit {
+
 namespace {
 
 // The main window, or the modal window that is up over it.
@@ -28,3 +30,5 @@ int AfxQtMessageBox(const std::string& caption, const std::string& text, unsigne
     const ScopedDisable ownerDisabled(owner);
     return box.exec();
 }
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zembrit {
+
 namespace {
 
 template <typename T>
@@ -27,3 +29,5 @@ std::optional<std::string> AfxLoadString(UINT id) {
     if (found == nullptr) return std::nullopt;
     return std::string(found->text);
 }
+
+}  // namespace zembrit

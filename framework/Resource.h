@@ -7,6 +7,8 @@
 
 #include "framework/WinTypes.h"
 
+namespace zembrit {
+
 // The resources a program carries, as data compiled into it. The program's
 // resource library defines `afxResources`; the window classes look their
 // menus, accelerators, dialogs, strings and icons up there by id.
@@ -139,3 +141,5 @@ const DialogResource* AfxFindDialog(UINT id);
 const IconResource* AfxFindIcon(UINT id);
 // The string with this id, or nothing when the table has none.
 std::optional<std::string> AfxLoadString(UINT id);
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include "framework/WinTypes.h"
 
+namespace zembrit {
+
 // Run-time class information: a class's name and its base class, queried
 // through GetRuntimeClass on an object.
 struct CRuntimeClass {
@@ -26,3 +28,5 @@ struct CRuntimeClass {
 #define IMPLEMENT_DYNAMIC(className, baseClassName)                                               \
     const CRuntimeClass className::class##className { #className, RUNTIME_CLASS(baseClassName) }; \
     const CRuntimeClass* className::GetRuntimeClass() const { return RUNTIME_CLASS(className); }
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 int AfxTerminalMessageBox(const std::string& caption, const std::string& text, unsigned type,
                           std::FILE* out, std::FILE* in) {
     const std::string shown = AfxMessageBoxText(caption, text, type, BoxTextForm::Shown);
@@ -18,3 +20,5 @@ int AfxTerminalMessageBox(const std::string& caption, const std::string& text, u
     std::fflush(out);
     return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
 }
+
+}  // namespace zembrit

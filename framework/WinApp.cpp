@@ -15,6 +15,8 @@
 #include "framework/Wnd.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 CWinApp* g_pApp = nullptr;
@@ -172,3 +174,5 @@ int AfxWinMain(int argc, char* argv[]) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return exitCode;
 }
+
+}  // namespace zembrit

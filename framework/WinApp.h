@@ -5,6 +5,8 @@
 #include "framework/CmdTarget.h"
 #include "framework/CommandIds.h"
 
+namespace zembrit {
+
 class CWnd;
 
 // The application: one object per program, constructed before the entry
@@ -63,3 +65,5 @@ void AfxWinInit(CWinApp& app, bool terminal);
 // the start-up runs with its message boxes on the terminal and the program
 // ends once it is done.
 int AfxWinMain(int argc, char* argv[]);
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace zembrit {
+
 // The integer types, window styles and structures the window classes speak in,
 // with the values their callers know them by.
 using BOOL = int;
@@ -79,3 +81,5 @@ struct CREATESTRUCT {
     DWORD dwExStyle = 0;
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
+
+}  // namespace zembrit

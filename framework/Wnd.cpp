@@ -12,6 +12,8 @@
 #include "framework/WndClass.h"
 #include "framework/WndWidgets.h"
 
+namespace zembrit {
+
 namespace {
 
 // How long UpdateWindow waits for a window manager to map a new window.
@@ -276,3 +278,5 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) 
     if (message == WM_CLOSE) DestroyWindow();
     return 0;
 }
+
+}  // namespace zembrit

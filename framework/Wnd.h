@@ -6,6 +6,9 @@
 #include "framework/WinTypes.h"
 
 class QWidget;
+
+namespace zembrit {
+
 class WndWindow;
 
 // A window: the object the program writes, attached to the Qt widget that is
@@ -101,3 +104,5 @@ class CWnd : public CCmdTarget {
     DWORD m_dwStyle = 0;
     DWORD m_dwExStyle = 0;
 };
+
+}  // namespace zembrit

@@ -9,6 +9,8 @@
 
 #include "framework/Resource.h"
 
+namespace zembrit {
+
 namespace {
 
 std::map<std::string, WNDCLASS>& Registry() {
@@ -55,3 +57,5 @@ QIcon AfxLoadIcon(UINT id) {
     }
     return icon;
 }
+
+}  // namespace zembrit

@@ -8,6 +8,8 @@
 class QIcon;
 class QWidget;
 
+namespace zembrit {
+
 // Window classes: the class style, cursor, background and icon a window is
 // created with, registered under a name.
 using HCURSOR = std::uintptr_t;
@@ -41,3 +43,5 @@ void AfxApplyWndClass(const WNDCLASS& wndClass, QWidget& widget);
 
 // The icon group `id` of the program's resources; a null icon when it has none.
 QIcon AfxLoadIcon(UINT id);
+
+}  // namespace zembrit

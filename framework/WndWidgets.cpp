@@ -5,6 +5,8 @@
 #include "framework/Wnd.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 WndWindow::~WndWindow() {
     if (m_pOwner != nullptr) m_pOwner->Attach(nullptr);
 }
@@ -94,3 +96,5 @@ void DialogWidget::paintEvent(QPaintEvent* event) {
 void AfxSendCommand(const QWidget* widget, UINT id) {
     if (CWnd* wnd = CWnd::FromHandle(widget)) wnd->SendMessage(WM_COMMAND, id);
 }
+
+}  // namespace zembrit

@@ -6,6 +6,8 @@
 
 #include "framework/WinTypes.h"
 
+namespace zembrit {
+
 class CWnd;
 class FrameWidget;
 
@@ -90,3 +92,5 @@ class DialogWidget : public QDialog, public WndWindow {
 
 // Sends command `id` to the window object `widget` stands for at that moment.
 void AfxSendCommand(const QWidget* widget, UINT id);
+
+}  // namespace zembrit

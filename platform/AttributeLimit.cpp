@@ -8,6 +8,8 @@
 #include <array>
 #include <new>
 
+namespace zembrit::detail {
+
 namespace {
 
 // The parser keeps five entries for each attribute, two for each namespace.
@@ -114,3 +116,5 @@ bool AttributeLimitedInput::WithinLimits() const {
     m_refuse(why);
     return false;
 }
+
+}  // namespace zembrit::detail

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+namespace zembrit::detail {
+
 // libxml2 2.9 checks each attribute of a start tag against those before it,
 // and each namespace declaration against those in scope, in time that grows
 // with the square of their number: 300,000 attributes on one element take
@@ -48,3 +50,5 @@ class AttributeLimitedInput {
     const xmlParserCtxt& m_parser;
     Refuse m_refuse;
 };
+
+}  // namespace zembrit::detail

@@ -1,5 +1,7 @@
 #include "platform/Com.h"
 
+namespace zembrit {
+
 namespace {
 thread_local int t_initCount = 0;
 }
@@ -14,3 +16,5 @@ bool CoIsInitialized() { return t_initCount > 0; }
 
 CComError::CComError(HRESULT status, const std::string& what)
     : std::runtime_error(what), m_hr(status) {}
+
+}  // namespace zembrit

@@ -6,6 +6,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // The component-object runtime the XML document needs: initialised per thread,
 // counted, as callers of the document expect.
 using HRESULT = std::int32_t;
@@ -37,3 +39,15 @@ class ZEMBRIT_API CComError : public std::runtime_error {
   private:
     HRESULT m_hr;
 };
+
+}  // namespace zembrit
+
+// The names callers know, without the namespace.
+using zembrit::CComError;
+using zembrit::CoInitialize;
+using zembrit::CoIsInitialized;
+using zembrit::CoUninitialize;
+using zembrit::E_OUTOFMEMORY;
+using zembrit::HRESULT;
+using zembrit::S_FALSE;
+using zembrit::S_OK;

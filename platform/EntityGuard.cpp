@@ -7,6 +7,8 @@
 
 #include "platform/AttributeLimit.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 std::string NameOf(const xmlEntity* entity) { return reinterpret_cast<const char*>(entity->name); }
@@ -122,3 +124,5 @@ std::optional<EntityGuard::Expansion> EntityGuard::ExpandReference(xmlDoc* docum
     }
     return Expand(document, entity, depth);
 }
+
+}  // namespace zembrit::detail

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+namespace zembrit::detail {
+
 // Decides, reference by reference, whether the entities of one document may
 // be expanded: only those declared in the document itself, nested no deeper
 // than kMaxDepth, never looping back, holding no element with more attributes
@@ -53,3 +55,5 @@ class EntityGuard {
     std::size_t m_spent = 0;
     std::string m_reason;
 };
+
+}  // namespace zembrit::detail

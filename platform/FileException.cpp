@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zembrit {
+
 namespace {
 std::string Describe(int osError, const std::string& fileName) {
     return fileName + ": " + std::strerror(osError);
@@ -13,3 +15,5 @@ CFileException::CFileException(Cause cause, int osError, const std::string& file
       m_cause(cause),
       m_lOsError(osError),
       m_strFileName(fileName) {}
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // A failure while a file was written, flushed, closed or renamed.
 class ZEMBRIT_API CFileException : public std::runtime_error {
   public:
@@ -16,3 +18,8 @@ class ZEMBRIT_API CFileException : public std::runtime_error {
     int m_lOsError;  // errno
     std::string m_strFileName;
 };
+
+}  // namespace zembrit
+
+// The names callers know, without the namespace.
+using zembrit::CFileException;

@@ -7,6 +7,10 @@
 
 #include "platform/Module.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 int WriteToStderr(const std::string& caption, const std::string& text, unsigned type) {
@@ -111,3 +115,5 @@ std::string AfxMessageBoxText(std::string_view caption, std::string_view text, u
     if (text.empty() || text.back() != '\n') shown += '\n';
     return shown;
 }
+
+}  // namespace zembrit

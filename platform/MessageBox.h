@@ -6,6 +6,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // Message box styles and results, with the values callers know them by.
 inline constexpr unsigned MB_OK = 0x00000000;
 inline constexpr unsigned MB_OKCANCEL = 0x00000001;
@@ -59,3 +61,31 @@ enum class BoxTextForm {
 
 ZEMBRIT_API std::string AfxMessageBoxText(std::string_view caption, std::string_view text,
                                           unsigned type, BoxTextForm form);
+
+}  // namespace zembrit
+
+// The names callers know, without the namespace.
+using zembrit::AfxGetAppName;
+using zembrit::AfxIconName;
+using zembrit::AfxMessageBox;
+using zembrit::AfxMessageBoxText;
+using zembrit::AfxSetAppName;
+using zembrit::AfxSetMessageBoxHandler;
+using zembrit::BoxTextForm;
+using zembrit::IDCANCEL;
+using zembrit::IDNO;
+using zembrit::IDOK;
+using zembrit::IDYES;
+using zembrit::MB_ICONASTERISK;
+using zembrit::MB_ICONERROR;
+using zembrit::MB_ICONEXCLAMATION;
+using zembrit::MB_ICONHAND;
+using zembrit::MB_ICONINFORMATION;
+using zembrit::MB_ICONMASK;
+using zembrit::MB_ICONQUESTION;
+using zembrit::MB_ICONWARNING;
+using zembrit::MB_OK;
+using zembrit::MB_OKCANCEL;
+using zembrit::MB_TYPEMASK;
+using zembrit::MB_YESNO;
+using zembrit::MessageBoxHandler;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace zembrit::detail {
+
 std::string AfxGetModuleFileName() {
     // The link's size is not known in advance: grow until the path fits.
     std::vector<char> buffer(256);
@@ -16,3 +18,5 @@ std::string AfxGetModuleFileName() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+}  // namespace zembrit::detail

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace zembrit::detail {
+
 namespace {
 
 using Start = std::array<unsigned char, 4>;
@@ -86,3 +88,5 @@ const char* NameOf(ByteOrderMark mark) {
     }
     return "none";
 }
+
+}  // namespace zembrit::detail

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // The encoding a document's first bytes announce by a byte-order mark.
 enum class ByteOrderMark {
     None,
@@ -24,3 +26,5 @@ const char* EncodingToAnnounce(const std::array<unsigned char, 4>& start);
 // another encoding than the mark's contradicts it.
 bool MarkAllowsDeclaration(ByteOrderMark mark, std::string_view declared);
 const char* NameOf(ByteOrderMark mark);
+
+}  // namespace zembrit::detail

@@ -2,6 +2,8 @@
 
 #include <libxml/chvalid.h>
 
+namespace zembrit::detail {
+
 namespace {
 
 bool IsLetter(unsigned c) { return xmlIsBaseChar(c) || xmlIsIdeographic(c); }
@@ -14,3 +16,5 @@ bool IsNameCharInEveryEdition(char32_t c) {
     return IsLetter(c) || xmlIsDigit(c) || xmlIsCombining(c) || xmlIsExtender(c) || c == '.' ||
            c == '-' || c == '_' || c == ':';
 }
+
+}  // namespace zembrit::detail

@@ -26,6 +26,8 @@
 #include "platform/EntityGuard.h"
 #include "platform/XmlByteOrderMark.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 // Strict XML 1.0; entities replaced by what they stand for; no network. A
@@ -514,3 +516,5 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
     if (error.reason.empty()) error.reason = "the document is not well-formed";
     return false;
 }
+
+}  // namespace zembrit::detail

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // Where and why a document could not be parsed.
 struct XmlParseError {
     std::string reason;           // the parser's description
@@ -54,3 +56,5 @@ class XmlContent {
 // what `content` throws stops the parse and is thrown on once it has stopped.
 bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets,
                   XmlParseError& error);
+
+}  // namespace zembrit::detail

@@ -15,6 +15,8 @@
 #include "profile/PathFunctions.h"
 #include "profile/SpeedTricks.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 // A path with its symbolic links followed to the file they finally name
@@ -207,3 +209,5 @@ bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::s
     }
     return ReplaceName({copyPath, status, model}, ContentOf(source.Get(), path), error);
 }
+
+}  // namespace zembrit::detail

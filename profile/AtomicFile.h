@@ -6,6 +6,8 @@
 
 #include "profile/FileStamp.h"
 
+namespace zembrit::detail {
+
 // Replaces the whole content of the file at `path`: writes a temporary file
 // beside it, flushes it to disk, exchanges it with the file and flushes the
 // directory, so the file holds either the old or the new content, never a mix.
@@ -53,3 +55,5 @@ bool ReplaceFileContent(const std::string& path, const ContentWriter& writeConte
 // is a directory or a name too long for the system, or the copy cannot be
 // created.
 bool KeepCopyOfFile(const std::string& path, const std::string& copyPath, std::string& error);
+
+}  // namespace zembrit::detail

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace zembrit::detail {
+
 namespace {
 
 int FlushDirectory(int fd) {
@@ -32,3 +34,5 @@ AtomicFileSteps& CurrentAtomicFileSteps() {
     static AtomicFileSteps steps = AtomicFileSteps::SystemCalls();
     return steps;
 }
+
+}  // namespace zembrit::detail

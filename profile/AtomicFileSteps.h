@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace zembrit::detail {
+
 // The system calls behind each step of ReplaceFileContent, one entry per step,
 // each keeping its call's convention (-1 and errno on failure). They are here
 // so that tests can make any one step fail; programs leave them alone.
@@ -23,3 +25,5 @@ struct AtomicFileSteps {
 
 // The steps ReplaceFileContent takes: the system calls unless a test replaced one.
 AtomicFileSteps& CurrentAtomicFileSteps();
+
+}  // namespace zembrit::detail

@@ -18,6 +18,8 @@
 #include "platform/FileException.h"
 #include "profile/PathFunctions.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -246,3 +248,5 @@ bool TemporaryFile::Undo(Placement placement) {
     }
     return m_steps.rename(target, m_path.c_str(), 0) == 0;
 }
+
+}  // namespace zembrit::detail

@@ -15,6 +15,8 @@
 #include "profile/AtomicFileSteps.h"
 #include "profile/FileStamp.h"
 
+namespace zembrit::detail {
+
 // Throws CFileException for the system error `osError` on `file`.
 [[noreturn]] void ThrowFileError(int osError, const std::string& file);
 
@@ -85,3 +87,5 @@ class TemporaryFile {
     int m_lockFd = -1;  // shares the lock with m_fd and outlives it
     off_t m_size = 0;   // written so far
 };
+
+}  // namespace zembrit::detail

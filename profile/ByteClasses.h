@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zembrit::detail {
+
 // What the writer and the readers make of a byte, as flags in one table, so
 // that every class of bytes they share is defined in one place.
 enum ByteClass : std::uint8_t {
@@ -36,3 +38,5 @@ inline constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
 constexpr bool IsInByteClass(char c, ByteClass byteClass) {
     return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
 }
+
+}  // namespace zembrit::detail

@@ -7,6 +7,8 @@
 
 #include "profile/XmlText.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 class Converter {
@@ -120,3 +122,5 @@ std::optional<std::string> DocumentEncoding::Encode(std::string_view utf8) const
     if (IsUtf8()) return std::string(utf8);
     return ConvertText(utf8, "UTF-8", m_name);
 }
+
+}  // namespace zembrit::detail

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // The encoding a document's bytes are in, found as a parser finds it: by its
 // byte-order mark, by how its first '<' is written, or by its declaration.
 // A document in any other encoding than UTF-8 is laid out and edited as UTF-8
@@ -32,3 +34,5 @@ class DocumentEncoding {
 // `bytes` in `from` as `to`; nothing when a character does not convert.
 std::optional<std::string> ConvertText(std::string_view bytes, const std::string& from,
                                        const std::string& to);
+
+}  // namespace zembrit::detail

@@ -1,5 +1,7 @@
 #include "profile/FileStamp.h"
 
+namespace zembrit {
+
 std::optional<FileStamp> FileStamp::Of(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return std::nullopt;
@@ -12,3 +14,5 @@ FileStamp FileStamp::Of(const struct stat& status) {
                      static_cast<long long>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
                          status.st_mtim.tv_nsec};
 }
+
+}  // namespace zembrit

@@ -8,6 +8,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // What tells one content of a file from the next: the file itself (a save
 // by rename makes a new one) and its size and modification time (an edit in
 // place changes them).
@@ -23,3 +25,5 @@ struct ZEMBRIT_API FileStamp {
     static FileStamp Of(const struct stat& status);
     bool operator==(const FileStamp&) const = default;
 };
+
+}  // namespace zembrit

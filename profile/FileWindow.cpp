@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace zembrit::detail {
+
 FileWindow::FileWindow(const std::string& path, std::size_t pieceSize)
     // Not blocking: a FIFO without a writer must not hold the reader up.
     : m_file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)), m_pieceSize(pieceSize) {
@@ -51,3 +53,5 @@ void FileWindow::Keep(std::string_view rest, std::size_t capacity) {
         std::memmove(m_buffer.get(), rest.data(), rest.size());
     }
 }
+
+}  // namespace zembrit::detail

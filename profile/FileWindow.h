@@ -8,6 +8,8 @@
 
 #include "profile/SpeedTricks.h"
 
+namespace zembrit::detail {
+
 // A file read a piece at a time into one buffer, which keeps the part its
 // reader has yet to take at its start. Only a few pieces' worth of the file
 // is held at once, however large it is. A file that is not a regular file or
@@ -45,3 +47,5 @@ class FileWindow {
     bool m_atEnd = false;
     bool m_failed = false;
 };
+
+}  // namespace zembrit::detail

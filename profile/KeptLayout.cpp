@@ -7,6 +7,8 @@
 #include "profile/WholeFile.h"
 #include "profile/detail/ProfileItems.h"
 
+namespace zembrit::detail {
+
 std::unique_ptr<KeptLayout> KeptLayout::Read(const std::string& path) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) return nullptr;
@@ -87,3 +89,5 @@ LayoutReader::LayoutReader(const std::string& path) {
         // Without a thread the file is saved whole, as without the layout.
     }
 }
+
+}  // namespace zembrit::detail

@@ -13,7 +13,12 @@
 #include "profile/LayoutScanner.h"
 #include "profile/LayoutSplice.h"
 
+namespace zembrit {
 class CProfileItem;
+}  // namespace zembrit
+
+namespace zembrit::detail {
+
 class ProfileItems;
 
 // A profile file as a store read it: its bytes, where each of its sections
@@ -68,3 +73,5 @@ class LayoutReader {
   private:
     std::future<std::unique_ptr<KeptLayout>> m_reading;
 };
+
+}  // namespace zembrit::detail

@@ -7,6 +7,8 @@
 
 #include "profile/NameCodec.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -370,3 +372,5 @@ bool StartsLine(std::string_view text, const NodeSpan& node) {
     return text.substr(node.layoutBegin, node.begin - node.layoutBegin).find_first_of("\r\n") !=
            std::string_view::npos;
 }
+
+}  // namespace zembrit::detail

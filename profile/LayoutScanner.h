@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zembrit::detail {
+
 // Where the sections and records of a profile document stand in its text, so
 // that one record can be changed and every other byte kept. The text is UTF-8
 // and already known to be well-formed; the spans follow the structure the
@@ -54,3 +56,5 @@ bool IsRecordKey(std::string_view text, const NodeSpan& node, std::string_view k
 std::size_t LineStart(std::string_view text, const NodeSpan& node);
 // Whether the layout of `node` starts a new line.
 bool StartsLine(std::string_view text, const NodeSpan& node);
+
+}  // namespace zembrit::detail

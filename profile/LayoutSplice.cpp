@@ -10,6 +10,8 @@
 #include "profile/SavedForm.h"
 #include "profile/XmlText.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 // The writer's indentation, where the document has none to copy.
@@ -520,3 +522,5 @@ std::string ApplyChanges(std::string_view text, const std::vector<TextChange>& c
     out.append(text.substr(at));
     return out;
 }
+
+}  // namespace zembrit::detail

@@ -9,6 +9,8 @@
 #include "profile/DocumentEncoding.h"
 #include "profile/LayoutScanner.h"
 
+namespace zembrit::detail {
+
 struct RecordView {
     std::string_view section;
     std::string_view key;
@@ -65,3 +67,5 @@ SplicePlan PlanSplice(std::string_view text, const DocumentLayout& layout,
 
 // `text` with `changes` made.
 std::string ApplyChanges(std::string_view text, const std::vector<TextChange>& changes);
+
+}  // namespace zembrit::detail

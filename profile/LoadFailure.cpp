@@ -6,6 +6,8 @@
 
 #include "profile/PathFunctions.h"
 
+namespace zembrit {
+
 std::string DescribeLoadFailure(const LoadFailure& failure,
                                 std::optional<std::string_view> copyPath) {
     std::string text = failure.file + ": ";
@@ -22,3 +24,5 @@ std::string DescribeLoadFailure(const LoadFailure& failure,
     }
     return text;
 }
+
+}  // namespace zembrit

@@ -7,6 +7,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // Why a profile file could not be read as XML: where the parser stopped, when
 // it got that far into the file, and what it found there.
 struct LoadFailure {
@@ -22,3 +24,5 @@ struct LoadFailure {
 // save replaces nothing else) and that name fits the system.
 ZEMBRIT_API std::string DescribeLoadFailure(
     const LoadFailure& failure, std::optional<std::string_view> copyPath = std::nullopt);
+
+}  // namespace zembrit

@@ -8,6 +8,10 @@
 #include "profile/WholeFile.h"
 #include "profile/detail/ProfileEngine.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 void CProfile::KeepLayoutOfFile(LayoutReader& reader) {
     std::unique_ptr<KeptLayout> layout = reader.Take();
     // Changed since the reader began, the file may hold other records than those read.
@@ -43,3 +47,5 @@ SplicePlan CProfile::PlanKeepingLayout(const KeptLayout& layout) const {
     }
     return layout.Plan(m_engine->items, written);
 }
+
+}  // namespace zembrit

@@ -9,6 +9,8 @@
 #include "profile/ByteClasses.h"
 #include "profile/XmlText.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 constexpr std::string_view kEmptyName = "_x0000_";
@@ -148,3 +150,5 @@ std::string DecodeElementName(std::string_view elementName) {
     }
     return out;
 }
+
+}  // namespace zembrit::detail

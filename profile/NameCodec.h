@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // Section and key names become element names. A name that is not an element
 // name by the rules of every edition of XML 1.0 is written with each offending
 // character as _xHHHH_ (its code point in upper-case hex, 8 digits beyond
@@ -30,3 +32,5 @@ std::size_t UnescapedNameLength(std::string_view text, std::size_t known);
 // Reverses EncodeElementName; text that is not an escape, or is the escape of
 // a character XML cannot carry, stays as written.
 std::string DecodeElementName(std::string_view elementName);
+
+}  // namespace zembrit::detail

@@ -5,6 +5,8 @@
 
 #include "profile/SpeedTricks.h"
 
+namespace zembrit::detail {
+
 namespace {
 constexpr char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -42,3 +44,5 @@ std::size_t HashFoldedName(std::string_view name) {
     }
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
+
+}  // namespace zembrit::detail

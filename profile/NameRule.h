@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+namespace zembrit::detail {
+
 // Section and key names are the same name when they are equal over their whole
 // text with ASCII letters folded; every other byte must be identical.
 bool SameName(std::string_view a, std::string_view b);
@@ -23,3 +25,5 @@ struct SameNameEqual {
 
 // Keyed by views of names that outlive the container.
 using FoldedNameSet = std::unordered_set<std::string_view, FoldedNameHash, SameNameEqual>;
+
+}  // namespace zembrit::detail

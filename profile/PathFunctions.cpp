@@ -9,6 +9,10 @@
 
 #include "platform/Module.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 struct PathParts {
@@ -83,3 +87,5 @@ std::optional<std::string> SymbolicLinkTarget(const std::string& path) {
     if (target.front() != '/') target.insert(0, GetPathDirectory(path));
     return target;
 }
+
+}  // namespace zembrit

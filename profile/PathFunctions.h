@@ -6,6 +6,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // POSIX paths: directories end at the last '/', the extension starts at the
 // last '.' after it (the dot included), the title lies between.
 ZEMBRIT_API std::string GetModulePath();
@@ -30,3 +32,14 @@ inline constexpr int kMaxLinksFollowed = 40;
 // Where the symbolic link at `path` points, a relative target taken from the
 // link's own directory; nothing when `path` is not a link. The target need not exist.
 ZEMBRIT_API std::optional<std::string> SymbolicLinkTarget(const std::string& path);
+
+}  // namespace zembrit
+
+// The names callers know, without the namespace.
+using zembrit::AddTrailingBackslash;
+using zembrit::GetModulePath;
+using zembrit::GetPathDirectory;
+using zembrit::GetPathExtension;
+using zembrit::GetPathFileName;
+using zembrit::GetPathTitle;
+using zembrit::ReplacePathExtension;

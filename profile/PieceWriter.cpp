@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+namespace zembrit::detail {
+
 PieceWriter::~PieceWriter() {
     {
         const std::scoped_lock lock(m_mutex);
@@ -68,3 +70,5 @@ void PieceWriter::WritePieces() {
         if (m_failure) return;
     }
 }
+
+}  // namespace zembrit::detail

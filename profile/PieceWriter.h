@@ -8,6 +8,8 @@
 #include <string_view>
 #include <thread>
 
+namespace zembrit::detail {
+
 // Hands a document's pieces, in order, to `write` on a thread of its own, so
 // that the next piece is built while the last one is copied to the system and
 // on towards the disk. The thread starts with the first piece handed over, so
@@ -45,3 +47,5 @@ class PieceWriter {
     bool m_alone = false;  // no thread could be started: the builder writes
     std::thread m_thread;  // last, so that it ends before the rest goes
 };
+
+}  // namespace zembrit::detail

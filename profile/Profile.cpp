@@ -6,6 +6,10 @@
 #include "profile/SettingText.h"
 #include "profile/detail/ProfileEngine.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 CProfile::CProfile() : m_engine(std::make_unique<ProfileEngine>()) {}
 
 CProfile::~CProfile() {
@@ -149,3 +153,5 @@ const CProfileItem& CProfile::GetItem(std::size_t index) const {
     }
     return m_engine->items.Live(index);
 }
+
+}  // namespace zembrit

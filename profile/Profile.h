@@ -9,27 +9,25 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Com.h"
 #include "platform/Export.h"
-#include "platform/FileException.h"
-#include "platform/MessageBox.h"
 #include "profile/FileStamp.h"
 #include "profile/LoadFailure.h"
-#include "profile/PathFunctions.h"
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
 #include "profile/ProfileIterator.h"
 #include "profile/Result.h"
 
+namespace zembrit {
+
+class ProfileLock;
+namespace detail {
 class KeptLayout;
 class LayoutReader;
-class ProfileLock;
-struct SplicePlan;
-namespace zembrit::detail {
-struct ProfileLocation;
-}
 struct ProfileEngine;
+struct ProfileLocation;
+struct SplicePlan;
 struct UnwritableRecord;
+}  // namespace detail
 
 // An application's settings: an ordered list of (section, key, value) records
 // kept in an XML file. Names compare with ASCII letters folded; lookups act on
@@ -105,12 +103,12 @@ class ZEMBRIT_API CProfile {
     // success, or the Error that GetErrorText() words. They never show a
     // message box, and what the others throw for (a write that fails, memory
     // running out) is an Error here.
-    zembrit::Result<void> TryLoad(const std::string& name);
-    zembrit::Result<void> TryLoadFile(const std::string& path);
-    zembrit::Result<void> TrySave();
-    zembrit::Result<void> TrySync();
-    zembrit::Result<void> TrySync(const ProfileLock& held);
-    zembrit::Result<void> TryReload(std::vector<ProfileChange>* changes);
+    Result<void> TryLoad(const std::string& name);
+    Result<void> TryLoadFile(const std::string& path);
+    Result<void> TrySave();
+    Result<void> TrySync();
+    Result<void> TrySync(const ProfileLock& held);
+    Result<void> TryReload(std::vector<ProfileChange>* changes);
     // The full path of the profile called `name`: beside the executable, or
     // for an installed program in the user's configuration folder (see
     // zembrit::UserConfigFolder). A file missing there is created at once
@@ -156,7 +154,7 @@ class ZEMBRIT_API CProfile {
     std::string BadCopyPath() const { return GetFile() + ".bad"; }
     // Makes the file at a located path that is missing, with the folder it
     // lies in when that is the user's configuration folder.
-    void CreateMissingFile(const zembrit::detail::ProfileLocation& location);
+    void CreateMissingFile(const detail::ProfileLocation& location);
     // Points the store at exactly `path` and saves it there.
     bool SaveTo(const std::string& path);
     // Empties the store and forgets its edits: what it holds next comes from its file.
@@ -165,43 +163,43 @@ class ZEMBRIT_API CProfile {
     void TakeRecords(CProfile& other);
     // The work of Load, LoadFile, Save, Sync and Reload, which show and throw
     // what these return and throw.
-    zembrit::Result<void> ResolveAndRead(const std::string& name);
-    zembrit::Result<void> ReadPath(const std::string& path);
-    zembrit::Result<void> Write();
-    zembrit::Result<void> Merge();
-    zembrit::Result<void> Merge(const ProfileLock& held);
-    zembrit::Result<void> ReadAgain(std::vector<ProfileChange>* changes);
+    Result<void> ResolveAndRead(const std::string& name);
+    Result<void> ReadPath(const std::string& path);
+    Result<void> Write();
+    Result<void> Merge();
+    Result<void> Merge(const ProfileLock& held);
+    Result<void> ReadAgain(std::vector<ProfileChange>* changes);
     // Load's message box for a failure to load, as the user is shown it.
-    bool ShownLoadOutcome(const zembrit::Result<void>& outcome) const;
+    bool ShownLoadOutcome(const Result<void>& outcome) const;
     // The failure whose reason m_strError holds.
-    zembrit::Error Failure(zembrit::ErrorKind kind, std::error_code code = {}) const;
+    Error Failure(ErrorKind kind, std::error_code code = {}) const;
     // The whole-store write of Save.
-    zembrit::Result<void> WriteWholeFile();
+    Result<void> WriteWholeFile();
     // Reads the store's file into `fresh` and makes this store's edits
     // over it; the reason kept when it fails to load.
-    zembrit::Result<void> ReadWithEdits(CProfile& fresh);
+    Result<void> ReadWithEdits(CProfile& fresh);
     // Ties the store to `path` and replaces the records with that file's.
-    zembrit::Result<void> ReadFile(const std::string& path);
+    Result<void> ReadFile(const std::string& path);
     // Reads and indexes the file's records, with `failure` saying where the
     // file is not XML.
-    zembrit::Result<void> ReadRecords(std::optional<LoadFailure>& failure);
+    Result<void> ReadRecords(std::optional<LoadFailure>& failure);
     // Keeps the layout `reader` read beside the records just read, where it
     // can be told record by record.
-    void KeepLayoutOfFile(LayoutReader& reader);
+    void KeepLayoutOfFile(detail::LayoutReader& reader);
     // Whether the file still holds the bytes whose layout this store keeps.
     bool FileHoldsKeptLayout() const;
     // The layout of the file as it is now: the one kept, or one taken afresh
     // into `fresh`; null when the file has none that can be told.
-    const KeptLayout* LayoutOfFileNow(std::unique_ptr<KeptLayout>& fresh) const;
+    const detail::KeptLayout* LayoutOfFileNow(std::unique_ptr<detail::KeptLayout>& fresh) const;
     // How `layout` comes to hold this store's records.
-    SplicePlan PlanKeepingLayout(const KeptLayout& layout) const;
+    detail::SplicePlan PlanKeepingLayout(const detail::KeptLayout& layout) const;
     // Hands the document to `write` piece by piece, in order. Stops at the
     // first record that XML cannot carry and gives it, with which field and why.
-    std::optional<UnwritableRecord> WriteDocument(
+    std::optional<detail::UnwritableRecord> WriteDocument(
         const std::function<void(std::string_view)>& write) const;
 
     // Never null: made with the store and gone only with it.
-    std::unique_ptr<ProfileEngine> m_engine;
+    std::unique_ptr<detail::ProfileEngine> m_engine;
     std::string m_strError;
     bool m_bInResolve = false;  // true only while ResolvePath creates a missing file
     bool m_bAddMissing = true;
@@ -210,3 +208,8 @@ class ZEMBRIT_API CProfile {
 inline const CProfileItem& ProfileIterator::operator*() const {
     return m_profile->GetItem(m_index);
 }
+
+}  // namespace zembrit
+
+// The names callers know, without the namespace.
+using zembrit::CProfile;

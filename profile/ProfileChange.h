@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zembrit {
+
 // One (section, key) pair that differs between two contents of a profile:
 // set (added, a value changed, or a record added to it) with its new value,
 // or removed with the value it had (ChangesBetween says which value).
@@ -15,3 +17,5 @@ struct ProfileChange {
 
     bool operator==(const ProfileChange&) const = default;
 };
+
+}  // namespace zembrit

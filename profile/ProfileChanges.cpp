@@ -7,6 +7,8 @@
 #include "profile/NameRule.h"
 #include "profile/Profile.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 struct PairRecords {
@@ -82,3 +84,5 @@ std::vector<ProfileChange> ChangesBetween(const CProfile& before, const CProfile
     }
     return changes;
 }
+
+}  // namespace zembrit::detail

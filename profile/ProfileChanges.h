@@ -4,7 +4,11 @@
 
 #include "profile/ProfileChange.h"
 
+namespace zembrit {
 class CProfile;
+}  // namespace zembrit
+
+namespace zembrit::detail {
 
 // The pairs whose values differ from `before` to `after`: first those set (in
 // `after` and not in `before`, or with other values there), in the order of
@@ -15,3 +19,5 @@ class CProfile;
 // with its own value (where the pair only lost records at its end, its first
 // value). A pair removed carries the first value it had.
 std::vector<ProfileChange> ChangesBetween(const CProfile& before, const CProfile& after);
+
+}  // namespace zembrit::detail

@@ -1,7 +1,13 @@
 #include <cstdio>
 
+#include "platform/Com.h"
+#include "platform/MessageBox.h"
 #include "profile/Profile.h"
 #include "profile/detail/ProfileEngine.h"
+
+namespace zembrit {
+
+using namespace detail;
 
 namespace {
 
@@ -42,3 +48,5 @@ void CProfile::DumpAll() const { AfxMessageBox(DumpText(), MB_ICONINFORMATION); 
 void CProfile::DumpSection(const std::string& section) const {
     AfxMessageBox(DumpSectionText(section), MB_ICONINFORMATION);
 }
+
+}  // namespace zembrit

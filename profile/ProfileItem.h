@@ -7,6 +7,8 @@
 #include "platform/Export.h"
 #include "profile/SectionName.h"
 
+namespace zembrit {
+
 // One record of a profile: a (section, key, value) triple, stored exactly as
 // given (case kept, nothing trimmed).
 class ZEMBRIT_API CProfileItem {
@@ -37,3 +39,8 @@ class ZEMBRIT_API CProfileItem {
     std::string m_strKey;
     SectionName m_section;
 };
+
+}  // namespace zembrit
+
+// The names callers know, without the namespace.
+using zembrit::CProfileItem;

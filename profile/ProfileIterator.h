@@ -6,6 +6,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 class CProfile;
 class CProfileItem;
 
@@ -68,3 +70,5 @@ class ZEMBRIT_API ProfileIterator {
     const CProfile* m_profile = nullptr;
     std::size_t m_index = 0;
 };
+
+}  // namespace zembrit

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "profile/PathFunctions.h"
 #include "profile/Profile.h"
 #include "profile/UserFolder.h"
 #include "profile/detail/ProfileEngine.h"
@@ -115,6 +116,7 @@ std::optional<ProfileLocation> LocateProfile(const std::string& name, const Prog
 
 }  // namespace zembrit::detail
 
+namespace zembrit {
 namespace {
 
 bool IsSameFile(const std::string& one, const std::string& other) {
@@ -127,8 +129,8 @@ bool IsSameFile(const std::string& one, const std::string& other) {
 }  // namespace
 
 std::string CProfile::ResolvePath(const std::string& name) {
-    const std::optional<zembrit::detail::ProfileLocation> location =
-        zembrit::detail::LocateProfile(name, {GetModulePath()}, m_strError);
+    const std::optional<detail::ProfileLocation> location =
+        detail::LocateProfile(name, {GetModulePath()}, m_strError);
     if (!location) return {};
     if (!location->exists) CreateMissingFile(*location);
     return location->path;
@@ -136,8 +138,8 @@ std::string CProfile::ResolvePath(const std::string& name) {
 
 // What this save returns is not looked at: a file that could not be made is
 // found missing by whoever reads it next.
-void CProfile::CreateMissingFile(const zembrit::detail::ProfileLocation& location) {
-    if (!location.userTitle.empty() && zembrit::CreateUserConfigFolder(location.userTitle)) return;
+void CProfile::CreateMissingFile(const detail::ProfileLocation& location) {
+    if (!location.userTitle.empty() && CreateUserConfigFolder(location.userTitle)) return;
     m_bInResolve = true;
     try {
         SaveTo(location.path);
@@ -156,3 +158,5 @@ bool CProfile::SaveTo(const std::string& path) {
     // A name that does not resolve keeps its reason in m_strError.
     return !path.empty() && Save();
 }
+
+}  // namespace zembrit

@@ -16,6 +16,8 @@
 
 #include "profile/PathFunctions.h"
 
+namespace zembrit {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -192,3 +194,5 @@ ProfileLock::LockFile& ProfileLock::LockFile::operator=(LockFile&& other) noexce
     }
     return *this;
 }
+
+}  // namespace zembrit

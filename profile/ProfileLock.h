@@ -8,6 +8,8 @@
 
 #include "platform/Export.h"
 
+namespace zembrit {
+
 // The profile's lock could not be taken: its file cannot be opened or locked,
 // something other than a regular file stands at its name, the links to the
 // profile cannot be followed, or the wait ran out.
@@ -81,3 +83,5 @@ class ZEMBRIT_API ProfileLock {
     std::string m_profilePath;
     LockFile m_file;
 };
+
+}  // namespace zembrit

@@ -8,9 +8,7 @@
 
 #include "profile/Profile.h"
 
-using zembrit::Error;
-using zembrit::ErrorKind;
-using zembrit::Result;
+namespace zembrit {
 
 namespace {
 
@@ -61,3 +59,5 @@ Result<void> CProfile::TrySync(const ProfileLock& held) {
 Result<void> CProfile::TryReload(std::vector<ProfileChange>* changes) {
     return Told([&] { return ReadAgain(changes); });
 }
+
+}  // namespace zembrit

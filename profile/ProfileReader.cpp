@@ -1,4 +1,6 @@
 #include "profile/ProfileReader.h"
+#include "platform/Com.h"
+#include "platform/MessageBox.h"
 
 #include <sys/stat.h>
 
@@ -13,10 +15,11 @@
 #include "profile/SavedFormReader.h"
 #include "profile/detail/ProfileEngine.h"
 
-namespace {
+namespace zembrit {
 
-using zembrit::ErrorKind;
-using zembrit::Result;
+using namespace detail;
+
+namespace {
 
 bool IsBlank(std::string_view text) {
     return std::ranges::all_of(
@@ -359,3 +362,5 @@ Result<void> CProfile::ReadRecords(std::optional<LoadFailure>& failure) {
     m_strError = DescribeLoadFailure(*failure, BadCopyPath());
     return Failure(KindOf(error), std::error_code(error.osError, std::system_category()));
 }
+
+}  // namespace zembrit

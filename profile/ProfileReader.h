@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+namespace zembrit {
+
+namespace detail {
 struct XmlParseError;
+}  // namespace detail
 
 // Receives the records of a profile file in document order. The names are
 // views that last only for the call.
@@ -50,4 +54,6 @@ struct FileSpan {
 // stands in the file, in document order, a section before its records; none
 // for a file not in UTF-8, whose bytes are not those of its text.
 bool ReadXmlFile(const std::string& path, const AddRecord& add, const EndSection& endSection,
-                 XmlParseError& error, std::vector<FileSpan>* spans = nullptr);
+                 detail::XmlParseError& error, std::vector<FileSpan>* spans = nullptr);
+
+}  // namespace zembrit

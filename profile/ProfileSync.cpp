@@ -7,8 +7,9 @@
 #include "profile/ProfileLock.h"
 #include "profile/detail/ProfileEngine.h"
 
-using zembrit::ErrorKind;
-using zembrit::Result;
+namespace zembrit {
+
+using namespace detail;
 
 Result<void> CProfile::ReadWithEdits(CProfile& fresh) {
     fresh.m_bAutoSave = false;
@@ -75,3 +76,5 @@ Result<void> CProfile::ReadAgain(std::vector<ProfileChange>* changes) {
     m_strError.clear();
     return {};
 }
+
+}  // namespace zembrit

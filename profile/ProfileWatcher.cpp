@@ -17,6 +17,8 @@
 #include "profile/PathFunctions.h"
 #include "profile/Profile.h"
 
+namespace zembrit {
+
 namespace {
 
 constexpr long long kNanosecondsPerSecond = 1'000'000'000;
@@ -193,3 +195,5 @@ bool CProfileWatcher::IsNewContent() {
     m_known = now;
     return now != m_profile.GetFileStamp() || !now;
 }
+
+}  // namespace zembrit

@@ -8,6 +8,10 @@
 #include "platform/Export.h"
 #include "profile/FileStamp.h"
 
+struct inotify_event;
+
+namespace zembrit {
+
 class CProfile;
 
 // Why a file cannot be watched: the system's error, and what() a sentence
@@ -76,7 +80,7 @@ class ZEMBRIT_API CProfileWatcher {
     // Reads the events that came; true when one concerned the file.
     bool ReadEvents();
     // Whether an event names a watched name, or says events were lost.
-    bool Concerns(const struct inotify_event& event) const;
+    bool Concerns(const ::inotify_event& event) const;
     // Marks a change to tell, and sets the timer for when to tell it.
     void Schedule();
     // Whether the file now holds what neither this store nor an earlier notice saw.
@@ -94,3 +98,5 @@ class ZEMBRIT_API CProfileWatcher {
     std::optional<FileStamp> m_known;
     std::string m_strError;
 };
+
+}  // namespace zembrit

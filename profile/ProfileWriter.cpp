@@ -12,6 +12,10 @@
 #include "profile/XmlText.h"
 #include "profile/detail/ProfileEngine.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 // The piece being built: text is copied in at a cursor, and the piece handed
@@ -210,3 +214,5 @@ zembrit::Result<void> CProfile::WriteWholeFile() {
     m_engine->tie.Saved(written);
     return {};
 }
+
+}  // namespace zembrit

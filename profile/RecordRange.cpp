@@ -6,7 +6,7 @@ namespace zembrit {
 
 void RecordRange::Iterator::SkipOtherSections() {
     if (!m_section) return;
-    while (m_at != m_end && !SameName(m_at->GetSection(), *m_section)) ++m_at;
+    while (m_at != m_end && !detail::SameName(m_at->GetSection(), *m_section)) ++m_at;
 }
 
 }  // namespace zembrit

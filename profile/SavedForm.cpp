@@ -7,6 +7,8 @@
 #include "profile/SpeedTricks.h"
 #include "profile/XmlText.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 bool IsPlainValueByte(char c) { return IsInByteClass(c, kPlainValueByte); }
@@ -68,3 +70,5 @@ std::optional<std::string_view> TakeEscapedCharacter(std::string_view& value) {
     value.remove_prefix(length);
     return text;
 }
+
+}  // namespace zembrit::detail

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // The exact form Save writes a profile in, which the saved-form reader reads
 // straight from its bytes. Every line ends in CR LF:
 //
@@ -84,3 +86,5 @@ std::size_t PlainValueLength(std::string_view value);
 // is. Moves `value` past the character. Nothing when IsXmlText would refuse
 // it, so that a value is checked as it is written and read only once.
 std::optional<std::string_view> TakeEscapedCharacter(std::string_view& value);
+
+}  // namespace zembrit::detail

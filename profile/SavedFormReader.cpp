@@ -11,6 +11,8 @@
 #include "profile/detail/ProfileIndex.h"
 #include "profile/detail/ProfileItems.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 // The files a load found not in the saved form (SavedFormRefusals).
@@ -245,3 +247,5 @@ bool ReadSavedFormFile(const std::string& path, ProfileItems& items, ProfileInde
 }
 
 std::size_t SavedFormRefusals() { return refusals.load(std::memory_order_relaxed); }
+
+}  // namespace zembrit::detail

@@ -6,6 +6,8 @@
 
 #include "profile/ProfileReader.h"
 
+namespace zembrit::detail {
+
 class ProfileIndex;
 class ProfileItems;
 
@@ -28,3 +30,5 @@ bool ReadSavedFormFile(const std::string& path, ProfileItems& items, ProfileInde
 // each then left to the far slower document reader. Every file Save writes
 // from records without comments or CDATA sections is read without a refusal.
 std::size_t SavedFormRefusals();
+
+}  // namespace zembrit::detail

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace zembrit {
+
 // The text of a record's section name, held once for all the records the
 // store appends to a section under the same spelling, so that a store's memory
 // grows with its records and not with the length of their section names.
@@ -62,3 +64,5 @@ class SectionName {
 
     Shared* m_shared = nullptr;  // null for the empty name
 };
+
+}  // namespace zembrit

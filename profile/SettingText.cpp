@@ -51,7 +51,7 @@ std::optional<bool> ParseBool(std::string_view text) {
                                                             {"0", false}}};
     text = TrimBlanks(text);
     for (const Spelling& spelling : kSpellings) {
-        if (SameName(text, spelling.text)) return spelling.value;
+        if (detail::SameName(text, spelling.text)) return spelling.value;
     }
     return std::nullopt;
 }

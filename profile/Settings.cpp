@@ -30,10 +30,12 @@ std::optional<Error> Missing(const std::string& path) {
 // Why XML cannot carry the record, when it cannot.
 std::optional<Error> Unwritable(std::string_view section, std::string_view key,
                                 std::string_view value) {
-    const std::optional<UnwritableRecord> record = FindUnwritableField(section, key, value);
+    const std::optional<detail::UnwritableRecord> record =
+        detail::FindUnwritableField(section, key, value);
     if (!record) return {};
     return Refused(ErrorKind::unwritableRecord, "record [" + record->section + "] " + record->key +
-                                                    ": " + DescribeUnwritableField(*record));
+                                                    ": " +
+                                                    detail::DescribeUnwritableField(*record));
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ std::optional<std::string_view> Settings::Text(std::string_view section,
 std::vector<std::string> Settings::GetAll(std::string_view section, std::string_view key) const {
     std::vector<std::string> values;
     for (const Record& record : Section(section)) {
-        if (SameName(record.key, key)) values.emplace_back(record.value);
+        if (detail::SameName(record.key, key)) values.emplace_back(record.value);
     }
     return values;
 }

@@ -11,6 +11,8 @@
 
 #include "profile/ByteClasses.h"
 
+namespace zembrit::detail {
+
 // Files are read, and documents built and written, this many bytes at a time:
 // large enough that a system call costs little per byte, small enough for a
 // piece to stay in the cache between being filled and being used.
@@ -127,3 +129,5 @@ inline void CopyBytes(char* to, const char* from, std::size_t size) {
         *to = *from;
     }
 }
+
+}  // namespace zembrit::detail

@@ -5,6 +5,8 @@
 #include "profile/NameCodec.h"
 #include "profile/XmlText.h"
 
+namespace zembrit::detail {
+
 std::optional<UnwritableRecord> FindUnwritableField(std::string_view section, std::string_view key,
                                                     std::string_view value) {
     struct Field {
@@ -35,3 +37,5 @@ std::string DescribeUnwritableRecord(const std::string& file, const UnwritableRe
     return file + ": not saved: record [" + record.section + "] " + record.key + ": " +
            DescribeUnwritableField(record);
 }
+
+}  // namespace zembrit::detail

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // A record that XML cannot carry: the first of its fields that cannot be
 // written, and why.
 struct UnwritableRecord {
@@ -22,3 +24,5 @@ std::string DescribeUnwritableField(const UnwritableRecord& record);
 // Why a save of `file` stopped at the record:
 // "FILE: not saved: record [SECTION] KEY: " and the field's description.
 std::string DescribeUnwritableRecord(const std::string& file, const UnwritableRecord& record);
+
+}  // namespace zembrit::detail

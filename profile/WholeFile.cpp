@@ -9,6 +9,8 @@
 
 #include "profile/SpeedTricks.h"
 
+namespace zembrit::detail {
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) return false;
@@ -52,3 +54,5 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
     close(file);
     return same;
 }
+
+}  // namespace zembrit::detail

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace zembrit::detail {
+
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -96,3 +98,5 @@ bool IsXmlText(std::string_view text) {
     std::string why;
     return IsXmlText(text, why);
 }
+
+}  // namespace zembrit::detail

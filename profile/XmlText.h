@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit::detail {
+
 // Reads one UTF-8 character at `pos`, moving `pos` past it. False, with `pos`
 // unchanged, for a malformed, overlong or surrogate sequence.
 bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint);
@@ -15,3 +17,5 @@ bool IsXmlChar(char32_t c);
 // Otherwise `why` says what stands where.
 bool IsXmlText(std::string_view text, std::string& why);
 bool IsXmlText(std::string_view text);
+
+}  // namespace zembrit::detail

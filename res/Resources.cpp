@@ -6,6 +6,8 @@
 #include "framework/Resource.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 constexpr MenuItemResource kMainMenu[] = {
@@ -141,3 +143,5 @@ constexpr VersionResource kVersion{
 
 constinit const ResourceModule afxResources{kMenus,   kAccelerators, kDialogs,
                                             kStrings, kIcons,        &kVersion};
+
+}  // namespace zembrit

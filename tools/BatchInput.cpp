@@ -10,6 +10,8 @@
 
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -95,3 +97,5 @@ std::vector<Edit> ReadBatch(int fd) {
     }
     return edits;
 }
+
+}  // namespace zembrit

@@ -13,6 +13,8 @@
 #include "tools/Console.h"
 #include "tools/ProfilePath.h"
 
+namespace zembrit {
+
 namespace {
 
 constexpr const char* kExitStatus =
@@ -385,3 +387,5 @@ ExitCode CommandLine::Run() const {
     }
     return ExitCode::failure;  // the parse requires a command
 }
+
+}  // namespace zembrit

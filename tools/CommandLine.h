@@ -8,6 +8,8 @@
 
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 // zembrit-profile's command line: the commands with their arguments, help and
 // examples, and the parse that picks one of them.
 class CommandLine {
@@ -67,3 +69,5 @@ class CommandLine {
     Arguments m_args;
     std::vector<Command> m_commands;
 };
+
+}  // namespace zembrit

@@ -8,6 +8,8 @@
 #include "tools/Edit.h"
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 // The tool's commands. FILE is a path as typed; output goes to `out`. Each
 // throws ToolError for a file that cannot be read, parsed or written, or an
 // argument the profile cannot hold. The reading commands end in
@@ -47,3 +49,5 @@ ExitCode BatchCommand(const std::string& file, int inputFd,
 // Prints each change of FILE as it settles, until interrupted; throws
 // ToolError when FILE's directory goes away or cannot be watched.
 ExitCode WatchCommand(const std::string& file, bool json, std::ostream& out);
+
+}  // namespace zembrit

@@ -9,6 +9,8 @@
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace {
 
 constexpr std::string_view kProgramName = "zembrit-profile";
@@ -39,3 +41,5 @@ int WithOutputFlushed(int status) {
                 (error != 0 ? std::strerror(error) : "write error"));
     return static_cast<int>(ExitCode::failure);
 }
+
+}  // namespace zembrit

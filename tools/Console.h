@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit {
+
 // Everything the tool writes to stderr is one line: "zembrit-profile: " and the
 // text with its line breaks folded (BoxTextForm::OneLine), its control
 // characters escaped.
@@ -15,3 +17,5 @@ std::string ReadStandardInput();
 // after reporting why, ExitCode::failure, so that a script never takes cut
 // output for the whole.
 int WithOutputFlushed(int status);
+
+}  // namespace zembrit

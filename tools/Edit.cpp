@@ -2,6 +2,10 @@
 
 #include "profile/UnwritableRecord.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 std::optional<std::string> WhyNotStorable(const Edit& edit) {
     if (edit.kind == Edit::Kind::erase) return std::nullopt;
     // The store keeps records without a section in memory only.
@@ -29,3 +33,5 @@ bool ApplyEdit(const Edit& edit, CProfile& store) {
     }
     return false;
 }
+
+}  // namespace zembrit

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
+
+namespace zembrit {
 
 // One change to a profile, as `set`, `add`, `delete` and each line of `batch` make it.
 struct Edit {
@@ -26,3 +28,5 @@ std::optional<std::string> WhyNotStorable(const Edit& edit);
 // Makes the change in memory; false when it changed nothing (a delete that
 // matched no record).
 bool ApplyEdit(const Edit& edit, CProfile& store);
+
+}  // namespace zembrit

@@ -14,6 +14,10 @@
 #include "tools/ProfilePath.h"
 #include "tools/ToolProfile.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 ProfileLock::Wait LockWait(const std::string& path,
@@ -104,3 +108,5 @@ ExitCode BatchCommand(const std::string& file, int inputFd,
     if (!edits.empty()) SaveEdits(path, edits, lockTimeout);
     return ExitCode::success;
 }
+
+}  // namespace zembrit

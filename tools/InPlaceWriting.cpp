@@ -12,6 +12,8 @@
 
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -115,3 +117,5 @@ std::optional<std::string> InPlaceWrites::WrittenSince() const {
     WaitUntilNoWriters(m_fd);
     return ContentOf(m_fd, m_path);
 }
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 
 #include "profile/ProfileLock.h"
 
+namespace zembrit {
+
 // Other programs that save the profile in place, without the lock: an editor
 // truncates the file and writes it a moment later, a shell's `> FILE`
 // truncates it before its command writes. A writer that replaced the file in
@@ -47,3 +49,5 @@ class InPlaceWrites {
     off_t m_size = 0;
     bool m_heldForWriting = false;
 };
+
+}  // namespace zembrit

@@ -7,6 +7,8 @@
 #include "profile/UserFolder.h"
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace fs = std::filesystem;
 
 std::string AbsoluteProfilePath(const std::string& file, MissingDirectory missing) {
@@ -46,3 +48,5 @@ void CreateAppFolder(const std::string& app) {
         throw ToolError(folder + ": cannot be created: " + error.message());
     }
 }
+
+}  // namespace zembrit

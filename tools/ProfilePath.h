@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zembrit {
+
 // Whether a FILE whose directory does not exist is refused, or taken as a
 // missing file.
 enum class MissingDirectory { refuse, allow };
@@ -18,3 +20,5 @@ std::string AbsoluteProfilePath(const std::string& file,
 std::string AppProfilePath(const std::string& app);
 // Creates that folder where it is missing; throws ToolError when it cannot.
 void CreateAppFolder(const std::string& app);
+
+}  // namespace zembrit

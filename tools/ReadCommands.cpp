@@ -10,6 +10,10 @@
 #include "tools/TerminalText.h"
 #include "tools/ToolProfile.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 ToolProfile ReadProfile(const std::string& file) {
@@ -133,3 +137,5 @@ ExitCode DumpCommand(const std::string& file, const std::optional<std::string>& 
     out << EscapeListing(profile.Store().DumpSectionText(*section));
     return FoundIf(!RecordsOf(profile.Store(), section).empty());
 }
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 #include "tools/TerminalText.h"
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace {
 
 // Ordered, so the members of a record stand as section, key, value.
@@ -66,3 +68,5 @@ std::string FormatJsonStrings(const std::vector<std::string>& texts) {
     }
     return json + "]";
 }
+
+}  // namespace zembrit

@@ -6,6 +6,8 @@
 #include "profile/ProfileChange.h"
 #include "profile/ProfileItem.h"
 
+namespace zembrit {
+
 // "section<TAB>key<TAB>value" and a line feed, with a backslash inside the
 // fields written as \\ and every control character as its escape (\t, \n, \r,
 // \e, \a, \xHH, \u00HH), so that every record stays on one line, splits back
@@ -29,3 +31,5 @@ std::string FormatJsonStrings(const std::vector<std::string>& texts);
 // One JSON object {"change":"set"|"removed","section":…,"key":…,"value":…};
 // the value of a removed pair is the one it had.
 std::string FormatChangeJson(const ProfileChange& change);
+
+}  // namespace zembrit

@@ -7,6 +7,10 @@
 
 #include "profile/XmlText.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -159,3 +163,5 @@ std::string EscapeJsonControls(std::string_view json) {
     }
     return shown;
 }
+
+}  // namespace zembrit

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace zembrit {
+
 // Profile text made safe to show on a terminal: every control character (C0,
 // DEL, and C1 as UTF-8, U+0080 to U+009F), every bidirectional formatting
 // character (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and
@@ -25,3 +27,5 @@ std::string EscapeListing(std::string_view text);
 
 // JSON text, which already escapes C0, with DEL and C1 written as \u00HH too.
 std::string EscapeJsonControls(std::string_view json);
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace zembrit {
+
 // How an invocation ends, as scripts see it.
 enum class ExitCode : int {
     success = 0,
@@ -14,3 +16,5 @@ class ToolError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace zembrit

@@ -6,6 +6,8 @@
 #include "tools/InPlaceWriting.h"
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace {
 
 // Why the file failed to load. The store's account of a file that is not XML
@@ -77,3 +79,5 @@ std::optional<std::string> ToolProfile::Reload(std::vector<ProfileChange>& chang
     if (reloaded) return std::nullopt;
     return LoadReason(reloaded.error());
 }
+
+}  // namespace zembrit

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
 #include "profile/ProfileLock.h"
+
+namespace zembrit {
 
 // Throws ToolError unless something exists at `path`.
 void RequireExisting(const std::string& path);
@@ -55,3 +57,5 @@ class ToolProfile {
     // holds no records, so the whole store is what the merge would write.
     bool m_fromEmptyFile = false;
 };
+
+}  // namespace zembrit

@@ -12,6 +12,8 @@
 #include "tools/RecordText.h"
 #include "tools/ToolProfile.h"
 
+namespace zembrit {
+
 namespace {
 
 void WaitUntilReadable(int fd) {
@@ -63,3 +65,5 @@ ExitCode WatchCommand(const std::string& file, bool json, std::ostream& out) {
         }
     }
 }
+
+}  // namespace zembrit

@@ -8,6 +8,7 @@
 #include "tools/Console.h"
 
 int main(int argc, char** argv) {
+    using namespace zembrit;
     // Beyond a file-size limit a write then fails with EFBIG, which the save
     // reports and cleans up after, instead of the signal ending the tool mid-save.
     std::signal(SIGXFSZ, SIG_IGN);

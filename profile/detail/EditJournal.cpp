@@ -4,6 +4,8 @@
 
 #include "profile/Profile.h"
 
+namespace zembrit::detail {
+
 namespace {
 
 using Length = std::uint64_t;
@@ -134,3 +136,5 @@ std::vector<std::pair<std::string, std::string>> EditJournal::WrittenPairs() con
     }
     return pairs;
 }
+
+}  // namespace zembrit::detail

@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+namespace zembrit {
 class CProfile;
+}  // namespace zembrit
+
+namespace zembrit::detail {
 
 // The edits made to a store since it last read or wrote its whole file, in the
 // order they were made, so that they can be made again over what the file holds
@@ -60,3 +64,5 @@ class EditJournal {
     // The value of a write that a later write of its record replaced, by the write's number.
     std::unordered_map<std::uint32_t, std::string> m_laterValues;
 };
+
+}  // namespace zembrit::detail

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace zembrit::detail {
+
 void FileTie::Start(std::string path) {
     *this = FileTie();
     m_path = std::move(path);
@@ -40,3 +42,5 @@ void FileTie::Retarget(std::string path, bool sameFile) {
     m_loadFailed = false;
     m_unreadable = false;
 }
+
+}  // namespace zembrit::detail

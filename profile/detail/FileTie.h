@@ -6,6 +6,8 @@
 #include "profile/FileStamp.h"
 #include "profile/LoadFailure.h"
 
+namespace zembrit::detail {
+
 // A store's tie to its file: which file, what that file was when the store
 // last read or wrote it, whether the store's records came from it, and
 // whether what is there now failed to read. It changes only through the
@@ -50,3 +52,5 @@ class FileTie {
     bool m_loadFailed = false;
     bool m_unreadable = false;  // what is at m_path failed its last read
 };
+
+}  // namespace zembrit::detail

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace zembrit::detail {
+
 std::size_t NameTable::Distance(std::size_t from, std::size_t to) const {
     return to >= from ? to - from : to + m_slots.size() - from;
 }
@@ -84,3 +86,5 @@ void NameTable::Clear() {
     m_single = Slot{};
     m_count = 0;
 }
+
+}  // namespace zembrit::detail

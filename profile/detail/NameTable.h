@@ -8,6 +8,8 @@
 #include "profile/NameRule.h"
 #include "profile/SpeedTricks.h"
 
+namespace zembrit::detail {
+
 // Numbers found by a name under the store's name rule: the first record of
 // each key of a section, or each section of the index. An open-addressing
 // table with linear probing: each used slot holds a number and 32 bits of its
@@ -145,3 +147,5 @@ class NameTable {
     Slot m_single;              // the one name of a table without slots
     std::size_t m_count = 0;
 };
+
+}  // namespace zembrit::detail

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+namespace zembrit::detail {
+
 namespace {
 
 std::size_t PageSize() {
@@ -60,3 +62,5 @@ void PageMemory::Prepare(std::size_t offset, std::size_t bytes) const noexcept {
 void PageMemory::Release() noexcept {
     if (m_data) munmap(m_data, m_size);
 }
+
+}  // namespace zembrit::detail

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace zembrit::detail {
+
 // Memory taken from the system in whole pages, for large arrays filled front
 // to back: a page is backed only once it is touched, or when Prepare backs a
 // run of pages ahead in one call. Throws std::bad_alloc when the system has no
@@ -30,3 +32,5 @@ class PageMemory {
     void* m_data = nullptr;
     std::size_t m_size = 0;
 };
+
+}  // namespace zembrit::detail

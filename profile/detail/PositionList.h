@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+namespace zembrit::detail {
+
 // Record positions in order, as a section's index holds them: the first two
 // in place, more in one array of their own. Most sections of a hand-made
 // profile hold a record or two, and each of those then costs no allocation.
@@ -95,3 +97,5 @@ class PositionList {
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity = kInPlace;
 };
+
+}  // namespace zembrit::detail

@@ -1,5 +1,7 @@
 #include "profile/detail/ProfileEngine.h"
 
+namespace zembrit::detail {
+
 std::vector<ProfileEngine::SectionGroup> ProfileEngine::GroupBySection() const {
     std::vector<SectionGroup> groups;
     for (const ProfileIndex::Positions* positions : index.SectionsInStoreOrder()) {
@@ -25,3 +27,5 @@ void ProfileEngine::SwapRecords(ProfileEngine& other) noexcept {
     index.SwapEntries(other.index);
     layout.swap(other.layout);
 }
+
+}  // namespace zembrit::detail

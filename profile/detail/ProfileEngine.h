@@ -11,6 +11,8 @@
 #include "profile/detail/ProfileIndex.h"
 #include "profile/detail/ProfileItems.h"
 
+namespace zembrit::detail {
+
 // What a CProfile holds behind its interface: the records, the index that
 // finds them by name, the edits made since the store last read or wrote its
 // whole file, and its tie to that file. Only the store's own sources see it, so a program that
@@ -40,3 +42,5 @@ struct ProfileEngine {
     // keeps it; null when not asked for or not known.
     std::unique_ptr<KeptLayout> layout;
 };
+
+}  // namespace zembrit::detail

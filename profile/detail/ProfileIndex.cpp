@@ -4,6 +4,8 @@
 
 #include "profile/detail/ProfileItems.h"
 
+namespace zembrit::detail {
+
 std::string_view ProfileIndex::KeyOf::operator()(std::size_t position) const {
     return items[position].GetKey();
 }
@@ -163,3 +165,5 @@ void ProfileIndex::Renumber(const std::vector<std::size_t>& newPosition) {
         }
     }
 }
+
+}  // namespace zembrit::detail

@@ -11,6 +11,8 @@
 #include "profile/detail/NameTable.h"
 #include "profile/detail/PositionList.h"
 
+namespace zembrit::detail {
+
 class ProfileItems;
 
 // Finds records by name without scanning the store: for each section, the
@@ -115,3 +117,5 @@ class ProfileIndex::Lookup {
     Section* m_section = nullptr;  // null when the section has no records
     NameTable::Lookup m_key;
 };
+
+}  // namespace zembrit::detail

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace zembrit::detail {
+
 void ProfileItems::Remove(std::size_t position) {
     (*this)[position] = CProfileItem();
     m_removed[position] = true;
@@ -53,3 +55,5 @@ void ProfileItems::FindLivePositions() const {
     }
     m_livePositionsStale = false;
 }
+
+}  // namespace zembrit::detail

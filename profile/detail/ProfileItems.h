@@ -13,6 +13,8 @@
 #include "profile/SectionName.h"
 #include "profile/detail/PageMemory.h"
 
+namespace zembrit::detail {
+
 // The store's records, in store order, held in segments that double in size:
 // appending never moves a record and costs no allocation of its own, and a
 // large store fills its records with few page faults. A removed record leaves
@@ -130,3 +132,5 @@ class ProfileItems {
     mutable std::vector<std::uint32_t> m_livePositions;
     mutable bool m_livePositionsStale = true;
 };
+
+}  // namespace zembrit::detail

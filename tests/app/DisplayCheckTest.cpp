@@ -15,6 +15,8 @@
 
 #include "framework/DisplayCheck.h"
 
+namespace zembrit {
+
 namespace {
 
 // A socket that listens and accepts nobody: the kernel completes each
@@ -169,3 +171,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
+
+}  // namespace zembrit

@@ -18,6 +18,8 @@
 #include "framework/WinApp.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -329,3 +331,5 @@ TEST_F(EntryTest, WithoutADisplayTheStartUpIsTheWholeRun) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -19,6 +19,8 @@
 #include "framework/QtMessageBox.h"
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 const char* const kNarration =
@@ -161,3 +163,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
+
+}  // namespace zembrit

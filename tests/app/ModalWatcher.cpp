@@ -8,6 +8,8 @@
 
 #include "framework/MessageBoxWidget.h"
 
+namespace zembrit {
+
 namespace {
 
 QMainWindow* MainWindow() {
@@ -60,3 +62,5 @@ void ModalWatcher::Poll() {
         modal->close();
     }
 }
+
+}  // namespace zembrit

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace zembrit {
+
 // What a message box showed, and how the main window stood behind it.
 struct SeenBox {
     QString caption;
@@ -40,3 +42,5 @@ class ModalWatcher {
     BoxHandling m_boxHandling;
     std::vector<SeenBox> m_boxes;
 };
+
+}  // namespace zembrit

@@ -19,6 +19,8 @@
 #include "platform/MessageBox.h"
 #include "res/Resource.h"
 
+namespace zembrit {
+
 namespace {
 
 struct ModalWindow {
@@ -122,3 +124,5 @@ INSTANTIATE_TEST_SUITE_P(Windows, ModalWindowTest, ::testing::ValuesIn(kModalWin
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace zembrit {
+
 namespace {
 
 // One QApplication for all cases, made only when cases run (not for a listing).
@@ -24,7 +26,10 @@ class QtEnvironment : public ::testing::Environment {
 
 }  // namespace
 
+}  // namespace zembrit
+
 int main(int argc, char** argv) {
+    using namespace zembrit;
     // Boxes shown on the terminal must never wait for a key here.
     if (std::freopen("/dev/null", "r", stdin) == nullptr) return 1;
     ::testing::InitGoogleTest(&argc, argv);

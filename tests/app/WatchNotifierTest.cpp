@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "framework/ProfileWatchNotifier.h"
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
+
+namespace zembrit {
 
 namespace {
 
@@ -72,3 +74,5 @@ TEST_F(WatchNotifier, DeliversAnotherStoresSaveAndALostDirectoryOnTheEventLoop) 
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -24,6 +24,8 @@
 #include "profile/PathFunctions.h"
 #include "res/Resource.h"
 
+namespace zembrit {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -456,3 +458,5 @@ INSTANTIATE_TEST_SUITE_P(Ways, WayOutTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
+
+}  // namespace zembrit

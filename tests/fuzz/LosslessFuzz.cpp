@@ -19,8 +19,12 @@
 
 #include "profile/DocumentEncoding.h"
 #include "profile/LayoutScanner.h"
+#include "profile/Legacy.h"
 #include "profile/NameRule.h"
-#include "profile/Profile.h"
+
+namespace zembrit {
+
+using namespace detail;
 
 namespace {
 
@@ -138,13 +142,17 @@ std::optional<NodeSpan> ChosenNode(const std::string& bytes, const CProfile& sto
 
 }  // namespace
 
+}  // namespace zembrit
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace zembrit;
     CoInitialize(nullptr);
     AfxSetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return IDOK; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zembrit;
     if (size < 2) return 0;
     static const std::string path = Scratch(".xml");
     static const std::string whole = Scratch("-whole.xml");

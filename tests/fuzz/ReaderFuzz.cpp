@@ -19,9 +19,13 @@
 #include <vector>
 
 #include "platform/XmlParser.h"
+#include "profile/Legacy.h"
 #include "profile/NameRule.h"
-#include "profile/Profile.h"
 #include "profile/SavedFormReader.h"
+
+namespace zembrit {
+
+using namespace detail;
 
 namespace {
 
@@ -116,13 +120,17 @@ std::string ScratchFile() {
 
 }  // namespace
 
+}  // namespace zembrit
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace zembrit;
     CoInitialize(nullptr);
     AfxSetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return IDOK; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zembrit;
     static const std::string scratch = ScratchFile();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string scaled = input.starts_with(kScaled) ? Expanded(input) : std::string();

@@ -5,6 +5,8 @@
 
 #include "platform/MessageBox.h"
 
+namespace zembrit {
+
 namespace {
 
 struct BoxTextCase {
@@ -40,3 +42,5 @@ TEST(MessageBoxText, IsWhatTheDefaultHandlerWrites) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 namespace {
 
 const std::string kRule = "\n" + std::string(49, '-') + "\t\n";
@@ -71,3 +73,5 @@ TEST_F(DumpTest, TextsAreWhatTheBoxesShowAndShowNoBox) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -8,6 +8,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::Record;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(EncodingTest, BytesThatDoNotConvertArePlacedWhereTheTextStops) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::Record;
 
 namespace {
@@ -149,3 +151,5 @@ TEST_F(EntityTest, EntitiesTheReaderCannotExpandSafelyFailTheLoadWithAReason) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -6,9 +6,9 @@
 
 #include "TestSupport.h"
 
-namespace {
+namespace zembrit {
 
-using zembrit::ErrorKind;
+namespace {
 
 // A merge on one thread leaves the boxes another thread shows meanwhile alone.
 TEST(ErrorChannelTest, BoxShownWhileAnotherThreadSyncsReachesTheHandler) {
@@ -89,3 +89,5 @@ TEST(ErrorChannelTest, ASaveOfARecordXmlCannotCarryIsTold) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

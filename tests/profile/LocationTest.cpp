@@ -14,6 +14,8 @@
 #include "profile/ProfileLocation.h"
 #include "profile/UserFolder.h"
 
+namespace zembrit {
+
 using test::Identity;
 using test::TempDir;
 
@@ -237,3 +239,5 @@ TEST_F(InstalledProgramTest, KeepsItsSettingFromOneRunToTheNext) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

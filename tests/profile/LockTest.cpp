@@ -19,6 +19,8 @@
 #include "TestSupport.h"
 #include "profile/ProfileLock.h"
 
+namespace zembrit {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -138,3 +140,5 @@ TEST(LockWaitElsewhere, DisturbsNoSystemCallOfAnotherThread) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

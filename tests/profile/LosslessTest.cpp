@@ -8,6 +8,10 @@
 #include "TestSupport.h"
 #include "profile/DocumentEncoding.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::Record;
 
 namespace {
@@ -421,3 +425,5 @@ TEST(LayoutKeepingSave, MergesKeepTheLayoutOfWhatOthersWrote) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

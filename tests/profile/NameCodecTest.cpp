@@ -9,6 +9,10 @@
 #include "profile/NameRule.h"
 #include "profile/XmlText.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 const std::vector<std::pair<std::string, std::string>> kEncodedNames = {
@@ -166,3 +170,5 @@ TEST(NameCodec, WrittenNamesAreReadByAParserOfTheEarliestNameRules) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -5,6 +5,10 @@
 #include "TestSupport.h"
 #include "profile/NameCodec.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::Record;
 
 namespace {
@@ -63,3 +67,5 @@ TEST(NameLimit, TheWriterAndBothReadersTakeTheSameNames) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -4,6 +4,10 @@
 
 #include "profile/NameRule.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 // Names are compared and hashed several bytes at a time, so every length and
@@ -42,3 +46,5 @@ TEST(NameRule, KeepsEveryOtherByteApart) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::TempDir;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(ResolvePath, NamesTheSystemCannotTakeAreRefusedNotShortened) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -4,6 +4,10 @@
 #include "platform/XmlParser.h"
 #include "profile/ProfileReader.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::Record;
 using test::RecordsOf;
 using test::TempDir;
@@ -382,3 +386,5 @@ TEST(Reader, WithoutTheComponentRuntimeTheDocumentCannotBeCreated) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::Record;
 
 namespace {
@@ -63,3 +65,5 @@ TEST(RealDocument, AFeedInALegacyEncoding) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -5,9 +5,10 @@
 // VALUE instead and saves on its way out.
 #include <iostream>
 
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
 
 int main(int argc, char** argv) {
+    using namespace zembrit;
     const std::string name = argc > 1 ? argv[1] : "";
     CProfile profile;
     if (argc <= 2) {

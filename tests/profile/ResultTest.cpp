@@ -4,12 +4,9 @@
 
 #include <string>
 
-namespace {
+namespace zembrit {
 
-using zembrit::BadResultAccess;
-using zembrit::Error;
-using zembrit::ErrorKind;
-using zembrit::Result;
+namespace {
 
 Error NotFound() { return {ErrorKind::notFound, "a.xml: no such file", std::nullopt, {}}; }
 
@@ -44,3 +41,5 @@ TEST(ResultTest, ValueOfAnErrorThrowsTheError) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -6,6 +6,10 @@
 #include "TestSupport.h"
 #include "profile/SavedFormReader.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::Record;
 
 namespace {
@@ -106,3 +110,5 @@ TEST(RoundTrip, RandomStoresReadBackExactlyInTheWritersOrder) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -4,6 +4,10 @@
 #include "platform/XmlParser.h"
 #include "profile/SavedFormReader.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::Record;
 
 namespace {
@@ -136,3 +140,5 @@ TEST(SavedFormReader, LeavesEverythingElseToTheDocumentReader) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -12,13 +12,9 @@
 #include "Identity.h"
 #include "TestSupport.h"
 
-namespace {
+namespace zembrit {
 
-using zembrit::ErrorKind;
-using zembrit::FormatSetting;
-using zembrit::ParseSetting;
-using zembrit::Record;
-using zembrit::Settings;
+namespace {
 
 // A text as each type reads it, written back as that type writes it.
 using ReadBack = std::function<std::optional<std::string>(std::string_view)>;
@@ -320,3 +316,5 @@ TEST(SettingsTest, NeverShowsABox) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

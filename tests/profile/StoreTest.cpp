@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::Record;
 using test::RecordsOf;
 
@@ -355,3 +357,5 @@ TEST(Store, LoadedSectionsKeepLookupsThroughRemovalsAndGrowth) {
         }
     }
 }
+
+}  // namespace zembrit

@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 namespace {
 
 using Edit = std::function<void(CProfile&)>;
@@ -294,3 +296,5 @@ TEST_F(SyncTest, ReloadReportsTheOthersChangesAndKeepsUnsavedEdits) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
+
+namespace zembrit {
 
 namespace test {
 
@@ -165,3 +167,5 @@ inline void Fill(CProfile& profile, const std::vector<Record>& records) {
 }
 
 }  // namespace test
+
+}  // namespace zembrit

@@ -17,6 +17,10 @@
 #include "profile/ProfileChanges.h"
 #include "profile/ProfileWatcher.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace {
 
 using Notice = CProfileWatcher::Notice;
@@ -326,3 +330,5 @@ TEST_F(Watcher, NamesTheInotifyLimitThatStandsInTheWay) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -9,6 +9,10 @@
 #include "TestSupport.h"
 #include "profile/SpeedTricks.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::ReadBytes;
 using test::TempDir;
 
@@ -270,3 +274,5 @@ TEST(Writer, DestructorSavesOnlyWhenAutoSaveIsSet) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

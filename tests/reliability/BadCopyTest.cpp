@@ -8,6 +8,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::ReadBytes;
 using test::TempDir;
 
@@ -213,3 +215,5 @@ TEST_F(BadCopy, OnlyTheFileThatFailedToLoadIsCopied) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

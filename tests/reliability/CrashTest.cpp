@@ -12,6 +12,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::TempDir;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(CrashSafety, KilledSavesLeaveTheLastOrTheNextRecords) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -11,6 +11,8 @@
 #include "Identity.h"
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::Identity;
 using test::ReadBytes;
 using test::TempDir;
@@ -156,3 +158,5 @@ TEST(Existence, ASetuidCallerLooksWithItsEffectiveIds) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -17,6 +17,8 @@
 #include "LoadProbeRun.h"
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::TempDir;
 
 namespace {
@@ -304,3 +306,5 @@ INSTANTIATE_TEST_SUITE_P(Documents, HostileInput, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+}  // namespace zembrit

@@ -11,6 +11,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 namespace test {
 
 constexpr uid_t kNobody = 65534;
@@ -70,3 +72,5 @@ inline std::string RunAs(Identity who, const std::function<std::string()>& body)
 }
 
 }  // namespace test
+
+}  // namespace zembrit

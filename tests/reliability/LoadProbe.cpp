@@ -9,7 +9,9 @@
 #include <iostream>
 #include <string>
 
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
+
+namespace zembrit {
 
 namespace {
 
@@ -29,7 +31,10 @@ std::string Printable(const std::string& text, std::size_t limit) {
 
 }  // namespace
 
+}  // namespace zembrit
+
 int main(int argc, char** argv) {
+    using namespace zembrit;
     if (argc != 2) {
         std::cerr << "usage: load_probe FILE\n";
         return 2;

@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 namespace {
 
 [[noreturn]] void ExecProbe(const std::string& file, LoadProbeLimits limits, int out) {
@@ -42,3 +44,5 @@ LoadProbeRun RunLoadProbe(const std::string& file, LoadProbeLimits limits) {
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
+
+}  // namespace zembrit

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zembrit {
+
 // Runs load_probe on a file in a process of its own, under a wall-clock alarm
 // and a memory limit, and gathers what it printed and what it took.
 struct LoadProbeLimits {
@@ -21,3 +23,5 @@ struct LoadProbeRun {
 };
 
 LoadProbeRun RunLoadProbe(const std::string& file, LoadProbeLimits limits);
+
+}  // namespace zembrit

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "profile/PathFunctions.h"
 
+namespace zembrit {
+
 using test::ReadBytes;
 using test::TempDir;
 
@@ -72,3 +74,5 @@ TEST(LongNames, AFileThatFailedToLoadIsReplacedOnlyWhereItsCopyFits) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

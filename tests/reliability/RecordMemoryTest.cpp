@@ -10,6 +10,8 @@
 #include "LoadProbeRun.h"
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::TempDir;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(JournalMemory, WritingTheSamePairsAgainAddsNoMemory) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

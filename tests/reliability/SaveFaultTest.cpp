@@ -17,6 +17,10 @@
 #include "StepFaults.h"
 #include "TestSupport.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 using test::ReadBytes;
 using test::TempDir;
 
@@ -255,3 +259,5 @@ TEST_F(SaveFaults, NoThreadToBeHadStillSavesAndDestroysQuietly) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

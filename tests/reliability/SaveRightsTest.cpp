@@ -10,6 +10,8 @@
 #include "Identity.h"
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::Identity;
 using test::kNobody;
 using test::ReadBytes;
@@ -84,3 +86,5 @@ TEST(SaveRights, OnlyAFileTheSaverMayWriteIsReplacedAndItKeepsItsOwner) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

@@ -12,6 +12,8 @@
 
 #include "TestSupport.h"
 
+namespace zembrit {
+
 using test::ReadBytes;
 using test::TempDir;
 
@@ -126,3 +128,5 @@ TEST(SaveTarget, AHardLinkKeepsTheOldContent) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

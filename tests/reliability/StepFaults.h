@@ -6,6 +6,10 @@
 
 #include "profile/AtomicFileSteps.h"
 
+namespace zembrit {
+
+using namespace detail;
+
 namespace test {
 
 // Puts the system calls back into every step of the atomic save when it ends.
@@ -30,3 +34,5 @@ void FailOnce(Step& step, int error, int passed = 0) {
 }
 
 }  // namespace test
+
+}  // namespace zembrit

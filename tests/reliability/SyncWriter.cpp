@@ -11,9 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "profile/Profile.h"
+#include "profile/Legacy.h"
 
 int main(int argc, char** argv) {
+    using namespace zembrit;
     if (argc != 4) {
         std::cerr << "usage: sync_writer FILE NAME COUNT\n";
         return 2;

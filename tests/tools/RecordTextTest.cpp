@@ -9,6 +9,8 @@
 #include "tools/RecordText.h"
 #include "tools/ToolError.h"
 
+namespace zembrit {
+
 namespace {
 
 const std::string kNotUtf8 = "a\xff";
@@ -53,3 +55,5 @@ TEST(RecordLine, PassesBytesThatAreNotUtf8Through) {
 }
 
 }  // namespace
+
+}  // namespace zembrit

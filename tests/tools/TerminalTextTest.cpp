@@ -7,6 +7,8 @@
 
 #include "tools/TerminalText.h"
 
+namespace zembrit {
+
 namespace {
 
 struct Shown {
@@ -38,3 +40,5 @@ TEST(TerminalText, ControlCharactersAreShownAsEscapes) {
 }
 
 }  // namespace
+
+}  // namespace zembrit
