@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Front door: `make run` starts Zembrit, `make test` runs every test.
 # Each target first installs the missing Debian packages it needs: the groups
 # of debian-packages.txt it names (docs/development.md lists them).

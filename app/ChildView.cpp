@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ChildView.h"
 
 #include "framework/PaintDC.h"

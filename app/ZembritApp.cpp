@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ZembritApp.h"
 
 #include "app/AboutDlg.h"

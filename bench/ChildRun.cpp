@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/ChildRun.h"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/InstructionCount.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QSettings>
 #include <QString>
 #include <memory>

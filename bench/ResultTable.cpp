@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/ResultTable.h"
 
 #include <algorithm>

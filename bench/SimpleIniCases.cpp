@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #define SI_CONVERT_ICU
 #include <SimpleIni.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times our profile store against pugixml, the bare costs of a save and an
 // edit, and the settings libraries users might pick instead, and prints one table.
 //

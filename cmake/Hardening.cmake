@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening Debian builds its own packages with, as `dpkg-buildflags` gives
 # it with DEB_BUILD_MAINT_OPTIONS=hardening=+all: checked string and memory
 # calls, stack protectors, relocations read-only and bound at start-up, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation and packages: the profile library, shared and static, with its
 # headers, a CMake package (find_package(Zembrit) gives Zembrit::profile and
 # Zembrit::profile_static) and pkg-config files for other projects; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/WinApp.h"
 
 // The program entry lives in the framework: the program supplies its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/DisplayCheck.h"
 
 #include <fcntl.h>

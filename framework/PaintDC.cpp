@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/PaintDC.h"
 
 #include "framework/Wnd.h"

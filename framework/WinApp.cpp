@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/WinApp.h"
 
 #include <QApplication>

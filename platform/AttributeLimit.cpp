@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/AttributeLimit.h"
 
 #include <libxml/SAX2.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/EntityGuard.h"
 
 #include <libxml/entities.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/XmlNames.h"
 
 #include <libxml/chvalid.h>

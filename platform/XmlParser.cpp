@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/XmlParser.h"
 
 #include <libxml/SAX2.h>

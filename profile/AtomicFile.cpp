@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/AtomicFile.h"
 
 #include <fcntl.h>

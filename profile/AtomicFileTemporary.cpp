@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/AtomicFileTemporary.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving a file as it is laid out: the store keeps the layout of the file it
 // read, and a save changes only the bytes of the records it changed.
 

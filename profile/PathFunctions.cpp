@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/PathFunctions.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/PieceWriter.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/ProfileChanges.h"
 
 #include <map>

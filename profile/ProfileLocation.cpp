@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/ProfileLocation.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store's file operations with their outcome told instead of shown or thrown.
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/ProfileReader.h"
 #include "platform/Com.h"
 #include "platform/MessageBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merging with the file as other processes left it, and reading it again.
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/ProfileWatcher.h"
 
 #include <fcntl.h>

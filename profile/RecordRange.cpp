@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/RecordRange.h"
 
 #include "profile/NameRule.h"

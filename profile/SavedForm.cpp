@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/SavedForm.h"
 
 #include <algorithm>

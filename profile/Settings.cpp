@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/Settings.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The low-level tricks the store's speed rests on, each written once here.

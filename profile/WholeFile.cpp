@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/WholeFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zembrit's resources: menu, accelerators, About box, strings, icon and
 // version block, compiled into the program.
 #include "res/Resource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/Console.h"
 
 #include <cerrno>

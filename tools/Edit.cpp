@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/Edit.h"
 
 #include "profile/UnwritableRecord.h"

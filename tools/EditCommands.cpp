@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that change a profile: set, add, delete and batch. Each loads,
 // changes and merges the file under the profile's lock, the lock that merging
 // programs take too, so that writers take turns and no update is lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/InPlaceWriting.h"
 
 #include <fcntl.h>

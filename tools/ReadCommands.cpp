@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that only read: get, list, sections, keys and dump.
 
 #include <filesystem>

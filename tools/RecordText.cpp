@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/RecordText.h"
 
 #include <nlohmann/json.hpp>

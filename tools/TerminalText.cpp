@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/TerminalText.h"
 
 #include <algorithm>

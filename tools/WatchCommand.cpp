@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command that follows a profile: watch.
 
 #include <poll.h>

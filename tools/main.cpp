@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zembrit-profile: reads and changes profile files from scripts and the shell.
 
 #include <csignal>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack after it has made the packages. For a package that holds a
 # shared library, CPack writes postinst and postrm scripts that call ldconfig;
 # Debian runs ldconfig through its trigger instead. The library's package is

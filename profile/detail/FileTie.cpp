@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/detail/FileTie.h"
 
 #include <utility>

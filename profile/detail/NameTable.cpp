@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/detail/NameTable.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/detail/PageMemory.h"
 
 #include <sys/mman.h>

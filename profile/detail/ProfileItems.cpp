@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/detail/ProfileItems.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing where the windows go before Qt starts: an X display with no
 // server, one whose server accepts and then keeps silent, a Wayland display
 // with no compositor, one that listens, and Qt's platform plugins missing.

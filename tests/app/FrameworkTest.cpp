@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window classes on the offscreen platform: message maps and command
 // routing, what creation styles do, dialog units, terminal boxes, and the
 // program entry's ways through start-up and shut-down.

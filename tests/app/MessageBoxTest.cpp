@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes on screen, on the offscreen platform: wide enough for their
 // caption, never taller than the screen, a long text scrolling inside with
 // the OK button in view, tabs every eight average characters, and the keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ModalWatcher.h"
 
 #include <QApplication>

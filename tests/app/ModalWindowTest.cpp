@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal windows, a message box and the About box from its template, over
 // a main window on the offscreen platform: what their title bars offer, that
 // a minimised one comes back with its owner, and plain OK buttons whatever

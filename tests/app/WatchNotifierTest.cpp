@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile change notices through the Qt event loop.
 #include <gtest/gtest.h>
 

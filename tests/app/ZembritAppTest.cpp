@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zembrit's application on the offscreen platform: the start-up demonstration
 // with each kind of profile file, the main window, its menus and keys, the
 // About box and the ways out.

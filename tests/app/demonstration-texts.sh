@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The seven texts of the start-up demonstration on a store with no records,
 # in order, for the scripts beside this one: BOX_TEXTS and BOX_ICONS.
 rule=$'\n-------------------------------------------------\t\n'

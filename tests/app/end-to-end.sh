@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A copy of zembrit on its own X server (Xvfb) under a window manager
 # (openbox), driven by key presses through xdotool: the seven boxes in order,
 # each wide enough for its caption and asking for a dialog's title bar; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A copy of zembrit with 300 records in its profile, on its own X server
 # (Xvfb) under openbox: the list of all records stays inside the screen's work
 # area, Ctrl+C still copies all of it and Esc closes it; the start-up goes on

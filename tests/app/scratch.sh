@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # For the scripts that source this one: a scratch directory `work` and the
 # processes they start in the background (their pids in `pids`), both gone

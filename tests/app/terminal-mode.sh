@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Without a display, a copy of zembrit runs its start-up on the terminal, keeps
 # its profile beside itself wherever it is started from, ends with 0, and
 # prints the same whatever arguments it is given. So it does when the display

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A copy of zembrit in a Wayland session without X: on a compositor of its own
 # (weston, headless) it opens its main window and the first box as Wayland
 # windows of its own, not on the terminal.

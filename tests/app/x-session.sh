@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2154 # work, pids: the sourcing script's
 # An X server of its own (Xvfb) under a window manager (openbox) for the
 # scripts that source this one, and what they read from it with xdotool,

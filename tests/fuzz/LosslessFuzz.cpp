@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a profile file and makes one edit, which the first
 // two bytes choose, with the file's layout kept. A save that succeeds must
 // hold the records a store of the file edited alike holds; unless it wrote the

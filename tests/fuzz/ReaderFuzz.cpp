@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the reader as a profile file. Whatever loads must
 // save and read back to the same records, in the writer's order, and the
 // document reader must accept what was saved. Whatever the saved-form reader

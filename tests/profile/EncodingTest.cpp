@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Documents in every encoding the C library converts: the records come out in
 // UTF-8, names included. The bytes of each document are made here by iconv,
 // from the same text in UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entities declared in the document itself are expanded; one that would grow
 // the document without bound, refers to itself, lies outside the file or is
 // not declared where the reader can see it makes the load fail with a reason.

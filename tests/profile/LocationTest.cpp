@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a profile lives: beside a program its user may write beside, in the
 // user's configuration folder for an installed one.
 #include <gtest/gtest.h>

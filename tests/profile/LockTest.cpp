@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for the profile's lock while another holder keeps it: the wait ends
 // on time in any thread under any signal mask, and disturbs no other thread.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves that keep a file's layout: only the bytes of the records an edit
 // touches change. A store of the same records, edited alike, is the oracle.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer and both readers share one limit for the length of a name as
 // the file spells it, so that no file a save makes is one a load refuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program with names of its own that the library also uses inside: both
 // link, and each part of the program keeps its own meaning.
 

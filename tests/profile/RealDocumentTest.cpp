@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files other programs wrote, read as profiles: each record checked by hand.
 #include <gtest/gtest.h>
 

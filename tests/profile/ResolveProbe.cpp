@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copied into a folder of its own, shows where a profile name resolves for
 // this executable: `resolve_probe NAME` prints the path, creating the file
 // there when missing. `resolve_probe NAME VALUE` is a program that keeps a

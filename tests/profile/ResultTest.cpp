@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "profile/Result.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stores of one file in several processes (two stores here stand for them):
 // merging saves and reloads.
 

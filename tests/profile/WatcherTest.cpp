@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Change notices: what another process or an editor does to a store's file is
 // told once it settles; the store's own saves are not.
 

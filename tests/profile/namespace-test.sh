@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every symbol the libraries define for their users is in namespace zembrit or
 # is one of the names the store's callers have always used; besides those,
 # only the weak copies every program may hold (standard-library templates,

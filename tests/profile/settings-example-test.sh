@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the Settings example of docs/library.md twice in an empty folder.
 # Usage: settings-example-test.sh EXAMPLE
 set -euo pipefail

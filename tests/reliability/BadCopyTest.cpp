@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that failed to load is never lost: the destructor does not save over
 // it, and a save that replaces it first keeps its bytes as NAME.bad.
 #include <gtest/gtest.h>

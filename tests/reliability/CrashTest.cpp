@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process that saves in a loop, killed with SIGKILL at random moments: after
 // every kill the profile holds exactly the records of the last save that
 // completed or of the one that was under way, and stray temporaries do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A name whose existence the system cannot tell is never taken for a missing
 // file: nothing is created or written, not there and not beside the
 // executable, and the load fails as a load fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Documents built to hurt a reader: each loads by the reader's rules or fails
 // with the load-failure message, in a process of its own under a wall-clock
 // alarm and a memory limit. Nothing outside the file is read or fetched. The

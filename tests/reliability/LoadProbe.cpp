@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // load_probe FILE: loads FILE into a store in a process of its own, so that a
 // test can measure the load's peak memory, and prints what came of it:
 //   result=loaded|failed|threw, error=WHAT WAS THROWN, records=N,

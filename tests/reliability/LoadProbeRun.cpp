@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LoadProbeRun.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every profile whose own name the system takes can be saved, however little
 // room that name leaves for the names of its temporaries and its copy.
 #include <gtest/gtest.h>

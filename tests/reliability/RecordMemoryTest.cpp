@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small file must not take a great deal of memory to load: the records of
 // one section share its name, however long the name and however many the
 // records. Each file loads in a process of its own, whose peak resident

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every step of the atomic save failing once, and real faults from the system:
 // the old profile stays byte for byte, no temporary file is left, and the
 // failure is reported.

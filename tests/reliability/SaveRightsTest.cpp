@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save replaces only a file its saver has the right to write, as the
 // system's permission rules (root's included) say, and the replacement keeps
 // the file's owner, group and permission bits where the saver may give them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What stands at the profile's name decides how a save treats it: a
 // character device is written in place, other special files are refused
 // without waiting on them, and a hard link to the file keeps the old content.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program that merges its edits into a profile again and again, as one of
 // several processes sharing it: `sync_writer FILE NAME COUNT` sets the keys
 // k1 to kCOUNT of section NAME to "NAME.n" and NAME's key "last" to n, one

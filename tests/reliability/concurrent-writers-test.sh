@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writers of one profile through zembrit-profile: 8 processes x 50 sets of
 # distinct keys lose no record and leave the lock free; the first writers of a
 # profile that a symbolic link names before it exists share one lock; a writer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An editor that saves in place (it truncates the file, then writes it a
 # moment later) racing zembrit-profile set, add and batch: every save of the
 # editor survives, with or without the tool's edit, and the file never holds

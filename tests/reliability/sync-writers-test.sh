@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Programs that merge their saves, and zembrit-profile, writing one profile at
 # once: 2 processes x 500 Syncs of distinct keys and a loop of sets lose no
 # record, and each pair ends with the last value written to it.

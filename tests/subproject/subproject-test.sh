@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds a project that adds this repository with add_subdirectory: only the
 # library is built there, and the consumer program docs/library.md shows runs,
 # linked against the shared and against the static library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON cannot carry text that is not UTF-8: each JSON form refuses it, naming
 // what holds it, while the plain listing passes the bytes through. A profile
 // file cannot bring such text in, so the records are made here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control characters a file cannot hold may still reach a store's records in
 // memory, and bytes that are no UTF-8 a file name; list, dump and error lines
 // show them as escapes all the same, and the characters that reorder text too.

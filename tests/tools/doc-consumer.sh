@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the consumer docs/library.md shows, CMakeLists.txt and main.cpp, into DIR:
 # each file is the fenced block after the line "<!-- consumer NAME -->", word
 # for word, so the tests build what a reader copies.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix, moves the prefix elsewhere, and
 # builds and runs the consumer docs/library.md shows against it four times: as
 # a CMake project with find_package(Zembrit) and with the flags pkg-config

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual pages render without a warning and whatis can read their NAME
 # line. The tool's page describes every command its --help lists, under a
 # heading of the command's own with every option that the command's --help

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CPack makes the three Debian packages, each with its own files and
 # dependencies: the programs, stripped, with their manual pages; the shared
 # library with its shlibs file and the ldconfig trigger; the development files

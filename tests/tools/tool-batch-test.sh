@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # zembrit-profile batch: edits from standard input, one JSON array a line,
 # applied in order in one save under the profile's lock, or not at all.
 source "$(dirname "$0")/tool-lib.sh" "$1"

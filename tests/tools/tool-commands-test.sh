@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # zembrit-profile's commands on real files: what each prints, what it leaves in
 # the file, and its exit status.
 source "$(dirname "$0")/tool-lib.sh" "$1"

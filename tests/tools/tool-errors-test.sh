@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # zembrit-profile's failures: exit status 2 with one line on stderr naming the
 # file, and nothing written where nothing may be.
 source "$(dirname "$0")/tool-lib.sh" "$1"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the zembrit-profile test scripts: run the tool in a scratch
 # directory and compare its exit status and output exactly.
 # Usage: source tool-lib.sh TOOL

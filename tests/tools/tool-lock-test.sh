@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Concurrent writers of one profile, some through a symbolic link to it: each
 # load-change-save runs under the lock, so no update is lost and no partial or
 # temporary file is left. A writer that waits says so and can give up; the

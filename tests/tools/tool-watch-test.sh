@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # watch: each change another process makes is printed once it settles, as
 # list prints records or as JSON lines; the watch ends with exit status 2
 # when the profile's directory goes away.
