@@ -49,9 +49,11 @@ bool ChangeUnderLock(const std::string& path, ToolProfile::IfMissing ifMissing,
                      std::optional<ProfileLock::Seconds> lockTimeout) {
     const ProfileLock lock(path, LockWait(path, lockTimeout));
     for (;;) {
-        InPlaceWrites others(path);
+        const InPlaceWrites others(path);
         ToolProfile profile(path, ifMissing, ToolProfile::Writer{lockTimeout});
-        others.MarkRead();
+        // The store must hold what the file held when it was marked: one saved
+        // in place meanwhile is read again.
+        if (!others.StillAsRead()) continue;
         if (!change(profile.Store())) return false;
         profile.Save(lock);
         std::optional<std::string> theirs = others.WrittenSince();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -103,18 +104,26 @@ void InPlaceWrites::MarkRead() {
     if (m_fd < 0 || fstat(m_fd, &status) != 0) return;
     m_modified = status.st_mtim;
     m_size = status.st_size;
+    m_content = std::hash<std::string>{}(ContentOf(m_fd, m_path));
     m_heldForWriting = HasWriters(m_fd);
 }
 
-std::optional<std::string> InPlaceWrites::WrittenSince() const {
-    if (m_fd < 0) return std::nullopt;
+bool InPlaceWrites::StillAsRead() const {
+    if (m_fd < 0) return true;
     struct stat status {};
+    // The clock the file system stamps files with may not move between two
+    // saves of the same size: the content decides.
     const bool changed = fstat(m_fd, &status) != 0 || status.st_size != m_size ||
                          status.st_mtim.tv_sec != m_modified.tv_sec ||
-                         status.st_mtim.tv_nsec != m_modified.tv_nsec;
+                         status.st_mtim.tv_nsec != m_modified.tv_nsec ||
+                         std::hash<std::string>{}(ContentOf(m_fd, m_path)) != m_content;
     // A program that held the file open for writing all along, and wrote
     // nothing, is not saving it now.
-    if (!changed && (m_heldForWriting || !HasWriters(m_fd))) return std::nullopt;
+    return !changed && (m_heldForWriting || !HasWriters(m_fd));
+}
+
+std::optional<std::string> InPlaceWrites::WrittenSince() const {
+    if (StillAsRead()) return std::nullopt;
     WaitUntilNoWriters(m_fd);
     return ContentOf(m_fd, m_path);
 }

@@ -35,19 +35,24 @@ class InPlaceWrites {
     InPlaceWrites(const InPlaceWrites&) = delete;
     InPlaceWrites& operator=(const InPlaceWrites&) = delete;
 
-    // Takes the file as it is now as what the writer read.
-    void MarkRead();
-    // What another process wrote into the file since MarkRead, or opened it
+    // Whether the file holds what it held when this was made, and no other
+    // process opened it for writing since.
+    bool StillAsRead() const;
+    // What another process wrote into the file since this was made, or opened it
     // for writing to write, once no process has it open for writing any more
     // (this waits for that); nothing when none did, or when there was no
     // regular file at the path.
     std::optional<std::string> WrittenSince() const;
 
   private:
+    // Takes the file as it is now as what the writer reads.
+    void MarkRead();
+
     std::string m_path;
     int m_fd = -1;
     struct timespec m_modified {};
     off_t m_size = 0;
+    std::size_t m_content = 0;  // a hash of the bytes
     bool m_heldForWriting = false;
 };
 

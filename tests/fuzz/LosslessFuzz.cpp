@@ -14,14 +14,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "profile/DocumentEncoding.h"
 #include "profile/LayoutScanner.h"
 #include "profile/Legacy.h"
 #include "profile/NameRule.h"
+#include "tests/fuzz/FuzzRecords.h"
 
 namespace zembrit {
 
@@ -29,32 +28,14 @@ using namespace detail;
 
 namespace {
 
-using Record = std::tuple<std::string, std::string, std::string>;
-
-std::vector<Record> RecordsOf(const CProfile& profile) {
-    std::vector<Record> records;
-    for (std::size_t i = 0; i < profile.GetCount(); ++i) {
-        const CProfileItem& item = profile.GetItem(i);
-        records.emplace_back(item.GetSection(), item.GetKey(), item.GetValue());
-    }
-    return records;
-}
+using fuzz::Record;
+using fuzz::RecordsOf;
 
 // Sections by first occurrence, folded, each with its records in order: what
 // a file holding the records reads back as, however its sections are split.
 std::vector<Record> BySection(const std::vector<Record>& records) {
-    std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<Record>> bySection;
-    for (const auto& [section, key, value] : records) {
-        if (section.empty()) continue;
-        auto& group = bySection[FoldName(section)];
-        if (group.empty()) order.push_back(FoldName(section));
-        group.emplace_back(FoldName(section), key, value);
-    }
-    std::vector<Record> result;
-    for (const auto& name : order) {
-        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
-    }
+    std::vector<Record> result = fuzz::InWriterOrder(records);
+    for (auto& [section, key, value] : result) section = FoldName(section);
     return result;
 }
 

@@ -15,14 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/XmlParser.h"
 #include "profile/Legacy.h"
 #include "profile/NameRule.h"
 #include "profile/SavedFormReader.h"
+#include "tests/fuzz/FuzzRecords.h"
 
 namespace zembrit {
 
@@ -30,16 +29,9 @@ using namespace detail;
 
 namespace {
 
-using Record = std::tuple<std::string, std::string, std::string>;
-
-std::vector<Record> RecordsOf(const CProfile& profile) {
-    std::vector<Record> records;
-    for (std::size_t i = 0; i < profile.GetCount(); ++i) {
-        const CProfileItem& item = profile.GetItem(i);
-        records.emplace_back(item.GetSection(), item.GetKey(), item.GetValue());
-    }
-    return records;
-}
+using fuzz::InWriterOrder;
+using fuzz::Record;
+using fuzz::RecordsOf;
 
 AddRecord CollectInto(std::vector<Record>& records) {
     return [&records](std::string_view section, std::string_view key, std::string value) {
@@ -62,22 +54,6 @@ bool CheckBothReadersAgree(std::string_view bytes, const std::string& path) {
     if (!accepted) return parsed;
     if (inPieces != direct || records != direct) std::abort();
     return parsed;
-}
-
-std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
-    std::vector<std::string> order;
-    std::unordered_map<std::string, std::vector<Record>> bySection;
-    for (const auto& [section, key, value] : records) {
-        if (section.empty()) continue;
-        auto& group = bySection[FoldName(section)];
-        if (group.empty()) order.push_back(FoldName(section));
-        group.emplace_back(group.empty() ? section : std::get<0>(group.front()), key, value);
-    }
-    std::vector<Record> result;
-    for (const auto& name : order) {
-        result.insert(result.end(), bySection[name].begin(), bySection[name].end());
-    }
-    return result;
 }
 
 // An input that starts with kScaled stands for a far larger file: after it,
