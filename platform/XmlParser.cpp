@@ -482,6 +482,7 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
                      .mark = ByteOrderMarkOf(start),
                      .entities = {},
                      .error = {},
+                     .conversionFailure = {},
                      .refused = false,
                      .outOfMemory = false,
                      .thrown = nullptr,

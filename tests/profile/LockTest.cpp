@@ -120,7 +120,7 @@ TEST_P(LockWait, SyncGivesUpAfterTheStoresTimeout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alarm, LockWait, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Blocked" : "Open"; });
+                         [](const auto& param) { return param.param ? "Blocked" : "Open"; });
 
 TEST(LockWaitElsewhere, DisturbsNoSystemCallOfAnotherThread) {
     const test::TempDir dir;
