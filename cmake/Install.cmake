@@ -34,6 +34,8 @@ install(TARGETS zembrit_profile_shared zembrit_profile
 # The public headers, as profile/ and platform/CMakeLists.txt list them.
 install(TARGETS zembrit_platform zembrit_profile_objects
     FILE_SET HEADERS DESTINATION ${zembrit_include_dir} COMPONENT Development)
+install(FILES ${PROJECT_BINARY_DIR}/include/zembrit/Settings.h
+    DESTINATION ${zembrit_include_dir} COMPONENT Development)
 # A stripped install (the packages) takes the archive's debug information out,
 # as Debian's own packages do, and keeps the symbols a link needs.
 install(CODE "

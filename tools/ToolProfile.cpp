@@ -20,9 +20,9 @@ std::string LoadReason(const zembrit::Error& error) {
 
 // The tool's error for a failed load or save; running out of memory is worded
 // with the file's full name where every command's is.
-[[noreturn]] void Fail(const zembrit::Error& error, std::string text) {
+[[noreturn]] void Fail(const zembrit::Error& error, const std::string& text) {
     if (error.kind == zembrit::ErrorKind::outOfMemory) throw std::bad_alloc();
-    throw ToolError(std::move(text));
+    throw ToolError(text);
 }
 
 }  // namespace

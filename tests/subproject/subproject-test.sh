@@ -13,7 +13,7 @@ quiet() { "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; return 1; }; }
 
 "$source_dir/tests/tools/doc-consumer.sh" "$source_dir/docs/library.md" "$scratch/consumer"
 quiet cmake -S "$(dirname "$0")/project" -B "$scratch/build" -G "$generator" \
-    -DZEMBRIT_SOURCE_DIR="$source_dir" -DCONSUMER_MAIN="$scratch/consumer/main.cpp" \
+    -DZEMBRIT_SOURCE_DIR="$source_dir" -DCONSUMER_MAIN="$scratch/consumer/main.cpp" -DSETTINGS_MAIN="$scratch/consumer/settings.cpp" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags"
 targets=$(cmake --build "$scratch/build" --target help)
 for unwanted in profile_tests zembrit zembrit-profile zembrit-bench; do
@@ -26,6 +26,9 @@ quiet cmake --build "$scratch/build"
 for linked in shared static; do
     output=$("$scratch/build/app-$linked" "$scratch/$linked.xml")
     [[ $output == "tastes like chicken" ]] || { echo "the consumer ($linked) printed '$output'" >&2; exit 1; }
+done
+for linked in shared static; do
+    "$source_dir/tests/profile/settings-example-test.sh" "$scratch/build/settings-$linked"
 done
 readelf -d "$scratch/build/app-shared" | grep 'NEEDED.*\[libzembrit-profile\.so\.1\]' >/dev/null ||
     { echo "app-shared does not link the shared library" >&2; exit 1; }

@@ -3,7 +3,8 @@
 # Installs the build into a temporary prefix, moves the prefix elsewhere, and
 # builds and runs the consumer docs/library.md shows against it four times: as
 # a CMake project with find_package(Zembrit) and with the flags pkg-config
-# gives, each against the shared and the static library. None names a C++
+# gives, each against the shared and the static library; and its Settings
+# example with pkg-config's flags against both. None names a C++
 # standard: what the library asks for has to be enough.
 # Usage: install-test.sh BUILD_DIR DOC CXX CXX_FLAGS GENERATOR WITH_APP
 set -euo pipefail
@@ -91,6 +92,12 @@ LD_LIBRARY_PATH=$prefix/$libdir expect_program "$scratch/pc-shared" pkg-config-s
 # shellcheck disable=SC2046,SC2086 # pkg-config's output is a list of flags
 "$cxx" $cxxflags "$scratch/consumer/main.cpp" -o "$scratch/pc-static" $(pkg-config --cflags --libs zembrit-profile-static)
 expect_program "$scratch/pc-static" pkg-config-static static
+# The Settings example, with the flags pkg-config gives, against both libraries.
+for package in zembrit-profile zembrit-profile-static; do
+    # shellcheck disable=SC2046,SC2086 # pkg-config's output is a list of flags
+    "$cxx" $cxxflags "$scratch/consumer/settings.cpp" -o "$scratch/$package-settings" $(pkg-config --cflags --libs $package)
+    LD_LIBRARY_PATH=$prefix/$libdir "$(dirname "$0")/../profile/settings-example-test.sh" "$scratch/$package-settings"
+done
 
 # The hello-world against the shared library stays small (sanitizers inflate it).
 if [[ -z $cxxflags ]]; then
