@@ -55,6 +55,10 @@ struct ParseState {
     bool outOfMemory = false;
     std::exception_ptr thrown;  // by the content, which stopped the parse
     std::vector<xmlDictPtr>& retiredDictionaries;
+    // Of each element of the file open now, whether its name is too long to
+    // outlive a change of dictionary (RefreshDictionary); and how many are.
+    std::vector<bool> longNames;
+    std::size_t longNamesOpen = 0;
 };
 
 // The parse running on this thread; the parser's callbacks reach it here.
@@ -271,9 +275,21 @@ bool DictionaryStopsGrowing() {
     return stops;
 }
 
-void RefreshDictionary(xmlParserCtxtPtr parser, ParseState& state) {
-    if (!DictionaryStopsGrowing() || parser != state.document ||
-        xmlDictSize(parser->dict) < ZEMBRIT_NAMES_PER_DICTIONARY) {
+// The parser matches an end tag against its start tag's name by the bytes
+// it has looked ahead, else by the name's address in the dictionary: a name
+// longer than that look-ahead (about 250 bytes) must come from the dictionary
+// it started in.
+constexpr std::size_t kLongestNameAcrossDictionaries = 200;
+
+bool IsLongName(const xmlChar* prefix, const xmlChar* localName) {
+    const std::size_t length =
+        (prefix == nullptr ? 0 : xmlStrlen(prefix) + 1) + xmlStrlen(localName);
+    return length >= kLongestNameAcrossDictionaries;
+}
+
+void RefreshDictionary(xmlParserCtxtPtr parser, ParseState& state, bool longName) {
+    if (!DictionaryStopsGrowing() || parser != state.document || longName ||
+        state.longNamesOpen > 0 || xmlDictSize(parser->dict) < ZEMBRIT_NAMES_PER_DICTIONARY) {
         return;
     }
     state.retiredDictionaries.reserve(state.retiredDictionaries.size() + 1);
@@ -291,7 +307,12 @@ void OnStartElement(void* context, const xmlChar* localName, const xmlChar* pref
                     const xmlChar* /*uri*/, int /*namespaces*/, const xmlChar** /*namespaceList*/,
                     int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
     Deliver(context, [&](ParseState& state) {
-        RefreshDictionary(static_cast<xmlParserCtxtPtr>(context), state);
+        const bool longName = IsLongName(prefix, localName);
+        RefreshDictionary(static_cast<xmlParserCtxtPtr>(context), state, longName);
+        if (context == state.document) {
+            state.longNames.push_back(longName);
+            state.longNamesOpen += longName ? 1 : 0;
+        }
         // The parser stands on the '>' or "/>" that ends the tag.
         std::size_t tagEnd = Offset(state);
         if (context == state.document && tagEnd != XmlContent::kNoOffset) {
@@ -303,7 +324,13 @@ void OnStartElement(void* context, const xmlChar* localName, const xmlChar* pref
 
 void OnEndElement(void* context, const xmlChar* /*localName*/, const xmlChar* /*prefix*/,
                   const xmlChar* /*uri*/) {
-    Deliver(context, [](ParseState& state) { state.content.EndElement(Offset(state)); });
+    Deliver(context, [context](ParseState& state) {
+        if (context == state.document && !state.longNames.empty()) {
+            state.longNamesOpen -= state.longNames.back() ? 1 : 0;
+            state.longNames.pop_back();
+        }
+        state.content.EndElement(Offset(state));
+    });
 }
 
 // The parser hands over character data before or after stepping over it, as
@@ -486,7 +513,9 @@ bool ParseXmlFile(const std::string& path, XmlContent& content, bool withOffsets
                      .refused = false,
                      .outOfMemory = false,
                      .thrown = nullptr,
-                     .retiredDictionaries = retired.List()};
+                     .retiredDictionaries = retired.List(),
+                     .longNames = {},
+                     .longNamesOpen = 0};
     parser->_private = &state;
     std::unique_ptr<xmlDoc, DocumentFree> document;
     {

@@ -147,6 +147,13 @@ TEST_F(ReaderTest, ManyDistinctNamesReadAsFewDo) {
         profile.m_bAutoSave = false;
         EXPECT_FALSE(profile.Load(dir / "p.xml")) << mistake;
     }
+    // Elements with names too long for the parser's look-ahead, open while the
+    // names run into many: the root and a section.
+    const std::string root(100000, 'r');
+    const std::string section(100000, 's');
+    std::string wrapped = "<" + root + "><" + section + ">";
+    for (int i = 0; i < 20000; ++i) wrapped += "<k" + std::to_string(i) + "/>";
+    EXPECT_EQ(Load(wrapped + "</" + section + "></" + root + ">").size(), 20000U);
 }
 
 TEST_F(ReaderTest, LoadingAgainReplacesTheRecords) {
