@@ -145,14 +145,15 @@ ContentWriter ContentOf(int fd, const std::string& path) {
 
 }  // namespace
 
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error) {
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error,
+                        FileStamp* written) {
     return ReplaceFileContent(
         path,
         [content](const auto& write, std::string&) {
             write(content);
             return true;
         },
-        error);
+        error, written);
 }
 
 bool ReplaceFileContent(const std::string& path, const ContentWriter& writeContent,

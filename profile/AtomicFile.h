@@ -32,7 +32,8 @@ namespace zembrit::detail {
 // directory fails; the old file is back in place and the temporary file
 // removed. (Only where the file system cannot exchange two files does a failed
 // directory flush leave the new content in place; it is still reported.)
-bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error);
+bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& error,
+                        FileStamp* written = nullptr);
 
 // Hands each piece of the content, in order, to `write`. Returns false, with
 // `error` saying why, to abandon the save.

@@ -28,13 +28,16 @@ ProfileLock::Wait LockWait(const std::string& path,
             }};
 }
 
-// Puts another process's in-place save back at `path`, or a later one that
-// went into the file while this one was put back.
-void PutBack(const std::string& path, std::string theirs) {
+// Puts another process's in-place save back at `path`, where this tool put the
+// file stamped `ours`, or a later one that went into the file while this one
+// was put back. A file at `path` that is no longer as this tool left it holds
+// an in-place save made after theirs, which stays.
+void PutBack(const std::string& path, std::string theirs, FileStamp ours) {
     for (;;) {
         const InPlaceWrites later(path);
+        if (!later.Holds(ours)) return;
         std::string why;
-        if (!ReplaceFileContent(path, theirs, why)) throw ToolError(why);
+        if (!ReplaceFileContent(path, theirs, why, &ours)) throw ToolError(why);
         std::optional<std::string> written = later.WrittenSince();
         if (!written) return;
         theirs = std::move(*written);
@@ -58,7 +61,7 @@ bool ChangeUnderLock(const std::string& path, ToolProfile::IfMissing ifMissing,
         profile.Save(lock);
         std::optional<std::string> theirs = others.WrittenSince();
         if (!theirs) return true;
-        PutBack(path, std::move(*theirs));
+        PutBack(path, std::move(*theirs), profile.Store().GetFileStamp().value_or(FileStamp{}));
     }
 }
 

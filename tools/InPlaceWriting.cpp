@@ -102,8 +102,7 @@ InPlaceWrites::~InPlaceWrites() {
 void InPlaceWrites::MarkRead() {
     struct stat status {};
     if (m_fd < 0 || fstat(m_fd, &status) != 0) return;
-    m_modified = status.st_mtim;
-    m_size = status.st_size;
+    m_stamp = FileStamp::Of(status);
     m_content = std::hash<std::string>{}(ContentOf(m_fd, m_path));
     m_heldForWriting = HasWriters(m_fd);
 }
@@ -113,13 +112,15 @@ bool InPlaceWrites::StillAsRead() const {
     struct stat status {};
     // The clock the file system stamps files with may not move between two
     // saves of the same size: the content decides.
-    const bool changed = fstat(m_fd, &status) != 0 || status.st_size != m_size ||
-                         status.st_mtim.tv_sec != m_modified.tv_sec ||
-                         status.st_mtim.tv_nsec != m_modified.tv_nsec ||
+    const bool changed = fstat(m_fd, &status) != 0 || FileStamp::Of(status) != m_stamp ||
                          std::hash<std::string>{}(ContentOf(m_fd, m_path)) != m_content;
     // A program that held the file open for writing all along, and wrote
     // nothing, is not saving it now.
     return !changed && (m_heldForWriting || !HasWriters(m_fd));
+}
+
+bool InPlaceWrites::Holds(const FileStamp& written) const {
+    return m_fd >= 0 && m_stamp == written && !m_heldForWriting;
 }
 
 std::optional<std::string> InPlaceWrites::WrittenSince() const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "profile/FileStamp.h"
 #include "profile/ProfileLock.h"
 
 namespace zembrit {
@@ -38,6 +39,9 @@ class InPlaceWrites {
     // Whether the file holds what it held when this was made, and no other
     // process opened it for writing since.
     bool StillAsRead() const;
+    // Whether the file is the one stamped `written`, as its writer left it:
+    // no other process opened it for writing since.
+    bool Holds(const FileStamp& written) const;
     // What another process wrote into the file since this was made, or opened it
     // for writing to write, once no process has it open for writing any more
     // (this waits for that); nothing when none did, or when there was no
@@ -50,8 +54,7 @@ class InPlaceWrites {
 
     std::string m_path;
     int m_fd = -1;
-    struct timespec m_modified {};
-    off_t m_size = 0;
+    FileStamp m_stamp;
     std::size_t m_content = 0;  // a hash of the bytes
     bool m_heldForWriting = false;
 };
