@@ -20,7 +20,7 @@
 #include "profile/LayoutScanner.h"
 #include "profile/Legacy.h"
 #include "profile/NameRule.h"
-#include "tests/fuzz/FuzzRecords.h"
+#include "tests/profile/TestSupport.h"
 
 namespace zembrit {
 
@@ -28,13 +28,13 @@ using namespace detail;
 
 namespace {
 
-using fuzz::Record;
-using fuzz::RecordsOf;
+using test::Record;
+using test::RecordsOf;
 
 // Sections by first occurrence, folded, each with its records in order: what
 // a file holding the records reads back as, however its sections are split.
 std::vector<Record> BySection(const std::vector<Record>& records) {
-    std::vector<Record> result = fuzz::InWriterOrder(records);
+    std::vector<Record> result = test::InWriterOrder(records);
     for (auto& [section, key, value] : result) section = FoldName(section);
     return result;
 }

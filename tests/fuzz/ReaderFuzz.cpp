@@ -21,7 +21,7 @@
 #include "profile/Legacy.h"
 #include "profile/NameRule.h"
 #include "profile/SavedFormReader.h"
-#include "tests/fuzz/FuzzRecords.h"
+#include "tests/profile/TestSupport.h"
 
 namespace zembrit {
 
@@ -29,9 +29,9 @@ using namespace detail;
 
 namespace {
 
-using fuzz::InWriterOrder;
-using fuzz::Record;
-using fuzz::RecordsOf;
+using test::InWriterOrder;
+using test::Record;
+using test::RecordsOf;
 
 AddRecord CollectInto(std::vector<Record>& records) {
     return [&records](std::string_view section, std::string_view key, std::string value) {
