@@ -40,17 +40,41 @@ ByteOrderMark ByteOrderMarkOf(const Start& start) {
     return ByteOrderMark::None;
 }
 
+const char* EncodingOfStart(const Start& start) {
+    switch (ByteOrderMarkOf(start)) {
+        case ByteOrderMark::Utf8:
+            return "UTF-8";
+        case ByteOrderMark::Utf16LittleEndian:
+            return "UTF-16LE";
+        case ByteOrderMark::Utf16BigEndian:
+            return "UTF-16BE";
+        case ByteOrderMark::Utf32LittleEndian:
+            return "UTF-32LE";
+        case ByteOrderMark::Utf32BigEndian:
+            return "UTF-32BE";
+        case ByteOrderMark::None:
+            break;
+    }
+    if (StartsWith(start, {0x00, 0x00, 0x00, '<'})) return "UTF-32BE";
+    if (StartsWith(start, {'<', 0x00, 0x00, 0x00})) return "UTF-32LE";
+    if (StartsWith(start, {0x00, '<', 0x00, '?'})) return "UTF-16BE";
+    if (StartsWith(start, {'<', 0x00, '?', 0x00})) return "UTF-16LE";
+    return nullptr;
+}
+
 const char* EncodingToAnnounce(const Start& start) {
     switch (ByteOrderMarkOf(start)) {
         case ByteOrderMark::Utf32LittleEndian:
         case ByteOrderMark::Utf32BigEndian:
             return "UTF-32";
+        case ByteOrderMark::None: {
+            const char* given = EncodingOfStart(start);
+            return given != nullptr && std::string_view(given).starts_with("UTF-32") ? given
+                                                                                     : nullptr;
+        }
         default:
-            break;
+            return nullptr;
     }
-    if (StartsWith(start, {0x00, 0x00, 0x00, '<'})) return "UTF-32BE";
-    if (StartsWith(start, {'<', 0x00, 0x00, 0x00})) return "UTF-32LE";
-    return nullptr;
 }
 
 bool MarkAllowsDeclaration(ByteOrderMark mark, std::string_view declared) {

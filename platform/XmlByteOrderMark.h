@@ -18,6 +18,11 @@ enum class ByteOrderMark {
 
 ByteOrderMark ByteOrderMarkOf(const std::array<unsigned char, 4>& start);
 
+// The encoding a document's first bytes give away, by a byte-order mark or by
+// how its first '<' is written in UTF-16 or UTF-32, as iconv names it; null
+// when they give none away (the declaration, or UTF-8, says).
+const char* EncodingOfStart(const std::array<unsigned char, 4>& start);
+
 // The encoding to tell the parser for a document starting so, which it does
 // not recognise by itself (UTF-32, by its mark or by how the first '<' is
 // written); null for every other.

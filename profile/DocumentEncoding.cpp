@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/XmlByteOrderMark.h"
 #include "profile/XmlText.h"
 
 namespace zembrit::detail {
@@ -72,24 +73,9 @@ std::string DeclaredEncoding(std::string_view bytes) {
 
 // The encoding the first bytes give away, or the one declared.
 std::string EncodingOf(std::string_view bytes) {
-    struct Start {
-        std::string_view bytes;
-        const char* encoding;
-    };
-    static constexpr std::array<Start, 9> kStarts = {{
-        {"\xEF\xBB\xBF", "UTF-8"},
-        {std::string_view("\xFF\xFE\0\0", 4), "UTF-32LE"},
-        {std::string_view("\0\0\xFE\xFF", 4), "UTF-32BE"},
-        {"\xFF\xFE", "UTF-16LE"},
-        {"\xFE\xFF", "UTF-16BE"},
-        {std::string_view("<\0\0\0", 4), "UTF-32LE"},
-        {std::string_view("\0\0\0<", 4), "UTF-32BE"},
-        {std::string_view("<\0?\0", 4), "UTF-16LE"},
-        {std::string_view("\0<\0?", 4), "UTF-16BE"},
-    }};
-    for (const Start& start : kStarts) {
-        if (bytes.starts_with(start.bytes)) return start.encoding;
-    }
+    std::array<unsigned char, 4> start{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), start.size()), start.begin());
+    if (const char* given = EncodingOfStart(start)) return given;
     const std::string declared = Upper(DeclaredEncoding(bytes));
     return declared.empty() ? "UTF-8" : declared;
 }

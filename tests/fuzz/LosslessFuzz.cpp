@@ -87,22 +87,6 @@ void Edit(CProfile& store, unsigned char choice, unsigned char which) {
     }
 }
 
-// The run of bytes in which `before` and `after` differ: [begin, end) of
-// `before` gave way to [begin, end + after.size() - before.size()) of `after`.
-std::pair<std::size_t, std::size_t> DifferingRun(const std::string& before,
-                                                 const std::string& after) {
-    std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
-        ++suffix;
-    }
-    return {prefix, before.size() - suffix};
-}
-
 // Where the first record of the pair the edit chose stands in a UTF-8 file;
 // nothing when the layout is not known.
 std::optional<NodeSpan> ChosenNode(const std::string& bytes, const CProfile& store,
@@ -170,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Written whole, the file is as a save without the layout writes it.
     if (after == ReadBytes(whole) || !chosen) return 0;
-    const auto [begin, end] = DifferingRun(before, after);
+    const auto [begin, end] = test::DifferingRun(before, after);
     const bool inserted = store.GetCount() == count + 1;
     const bool setInPlace = data[0] % 6 == 0 && store.GetCount() == count;
     // Added: nothing of the file goes. Set: only the content of its record changes.

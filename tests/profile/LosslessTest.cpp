@@ -154,17 +154,9 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // The bytes of each that differ, with what both begin and end with left out.
 std::pair<std::string, std::string> Difference(const std::string& before,
                                                const std::string& after) {
-    std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
-        ++suffix;
-    }
-    return {before.substr(prefix, before.size() - prefix - suffix),
-            after.substr(prefix, after.size() - prefix - suffix)};
+    const auto [begin, end] = test::DifferingRun(before, after);
+    return {before.substr(begin, end - begin),
+            after.substr(begin, end - begin + after.size() - before.size())};
 }
 
 void ExpectOnlyTheEditedBytesChanged(const std::string& before, const std::string& after,

@@ -162,6 +162,22 @@ inline std::vector<Record> InWriterOrder(const std::vector<Record>& records) {
     return result;
 }
 
+// The run of bytes in which `before` and `after` differ: [begin, end) of
+// `before` gave way to [begin, end + after.size() - before.size()) of `after`.
+inline std::pair<std::size_t, std::size_t> DifferingRun(const std::string& before,
+                                                        const std::string& after) {
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    return {prefix, before.size() - suffix};
+}
+
 // A store that never writes on destruction, filled with `records`.
 inline void Fill(CProfile& profile, const std::vector<Record>& records) {
     for (const auto& [section, key, value] : records) profile.AddItem(section, key, value);

@@ -139,6 +139,8 @@ if ((EUID != 0)); then  # permissions do not stop root
     expect_error "$WORK/ro/p.xml" set ro/p.xml S k new
     cmp -s ro/p.xml p.orig || fail "a failed save changed ro/p.xml"
     chmod u+w ro
+else
+    skipped "a read-only folder: permissions do not stop root"
 fi
 
 # --- a file that is not UTF-8 and does not say what else it is does not load ---

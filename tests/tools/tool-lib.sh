@@ -51,6 +51,11 @@ expect_file() {
     cmp -s - "$1" || fail "$1 differs from what was expected"
 }
 
+# skipped WHY: a part of the script that cannot run for this user, said once.
+skipped() {
+    echo "skipped: $*"
+}
+
 finish() {
     local failures=0
     [[ -e $OUT/failed-checks ]] && failures=$(wc -l <"$OUT/failed-checks")

@@ -142,6 +142,8 @@ if ((EUID == 0)); then
         [[ $locked == "$can_lock" ]] || fail "$name: uid 65534 can lock it: $locked"
     done
     chmod 700 "$WORK"
+else
+    skipped "the lock file's owner and mode: only root may make files of other users"
 fi
 
 # --- a profile whose name leaves no room for ".lock" locks a file named by a hash of it ---
@@ -176,7 +178,11 @@ specials=(
     "a named pipe|mkfifo special.xml.lock"
     "a directory|mkdir special.xml.lock"
 )
-((EUID == 0)) && specials+=("a character device|mknod special.xml.lock c 1 3")
+if ((EUID == 0)); then
+    specials+=("a character device|mknod special.xml.lock c 1 3")
+else
+    skipped "a character device at the lock's name: only root may make one"
+fi
 for row in "${specials[@]}"; do
     IFS='|' read -r what make <<<"$row"
     printf '<xml></xml>' >special.xml && eval "$make" || exit 1
